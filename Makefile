@@ -1,0 +1,40 @@
+# The two commands of a fresh machine: `make play` and `make test`.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps configure build test play bench fuzz sanitize soak
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD) -j$(JOBS)
+
+# Builds everything and runs every test through CTest.
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 600
+
+# Builds the game, starts the local list server when none answers, and plays.
+play: build
+	@bash scripts/play.sh $(BUILD)
+
+bench: build
+	@bash scripts/bench.sh $(BUILD)
+
+# The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: deps
+	cmake -S . -B build-sanitize -DORBANTH_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build build-sanitize -j$(JOBS)
+	cd build-sanitize && ctest --output-on-failure -j$(JOBS) -LE e2e
+
+# The libFuzzer targets, built with clang, each run for a bounded time.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DORBANTH_FUZZ=ON -DORBANTH_WERROR=OFF $(CMAKE_FLAGS)
+	cmake --build build-fuzz -j$(JOBS) --target fuzz_targets
+	@bash scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)

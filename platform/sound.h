@@ -1,0 +1,17 @@
+// Sounds decoded from embedded WAV and Ogg Vorbis files. Without a sound device
+// everything works silently.
+#pragma once
+#include <memory>
+#include "platform/texts.h"
+
+class sound;
+class channel;
+using TSound = std::shared_ptr<sound>;
+using TChannel = std::shared_ptr<channel>;
+
+// flags 0: play once. Gives null when the file is missing or cannot be decoded.
+TSound load_sound(const Text& url, int flags);
+// A new channel holding the sound, paused; every play takes a channel of its own.
+TChannel new_paused_channel(const TSound& sound, const TChannel& reuse = nullptr);
+void set_channel_volume(const TChannel& channel, double volume);
+void resume_channel(const TChannel& channel);
