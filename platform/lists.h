@@ -116,8 +116,9 @@ private:
         if (l->next_) l->next_->prev_ = prev; else tail_ = prev;
         // The removed link keeps its successor, so a loop standing on it goes on.
         l->removed_ = true;
-        l->value_ = nullptr;
         --count_;
+        // Released last: the element's destructor may use the list, which is whole again by then.
+        auto released = std::move(l->value_);
     }
 
     std::shared_ptr<link> head_;
