@@ -31,6 +31,10 @@ void use_clock_source(clock_source* source) {
     installed.store(source ? source : &system_clock);
 }
 
+clock_source& current_clock_source() {
+    return *installed.load();
+}
+
 int clock_ms() {
     std::int64_t ms = installed.load()->now_us() / 1000;
     // Wraps like a 32-bit tick counter: the low 32 bits, read as signed.

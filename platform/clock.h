@@ -18,3 +18,5 @@ public:
 };
 // Installs a clock for the whole process; null restores the system clock.
 void use_clock_source(clock_source* source);
+// The clock in force, for code that needs finer steps than milliseconds (frame pacing).
+clock_source& current_clock_source();
