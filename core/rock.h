@@ -47,7 +47,6 @@ public:
     void update();
 
 private:
-    void wrap();
     void draw() const;
     void crash_into(ship& s);
     void burst();

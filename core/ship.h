@@ -10,6 +10,13 @@
 
 class ship : public spaceobject {
 public:
+    // The kinds of ship, as enemy holds them.
+    static inline const Text player_kind = u"";
+    static inline const Text online_drone_kind = u"enemy";
+    static inline const Text level_drone_kind = u"drone";
+    // A gun whose reload counter stands here is loaded.
+    static constexpr int gun_loaded = 100;
+
     // Hit points: 30 is a whole hull, 0 a destroyed one.
     int hull = 0;
     // "" a player's ship, "enemy" an online drone, "drone" a solo-level drone.
@@ -68,7 +75,6 @@ private:
     void draw();
     void draw_gauge() const;
     void draw_labels() const;
-    void wrap();
     void steer_and_fire();
     void draw_hud() const;
     void aim_and_fire();
