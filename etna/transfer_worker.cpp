@@ -1,0 +1,137 @@
+#include "etna/transfer_worker.h"
+#include <algorithm>
+#include <utility>
+
+struct transfer_worker::transfer {
+    std::uint64_t ticket;
+    std::string url;
+    std::string delimiter;
+    std::string body;
+};
+
+namespace {
+
+// Keeps the reply, up to its limit; beyond it the transfer is ended as failed.
+std::size_t keep_reply_bytes(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& body = *static_cast<std::string*>(user);
+    std::size_t bytes = size * count;
+    if (body.size() + bytes > max_reply_bytes) return 0;
+    body.append(data, bytes);
+    return bytes;
+}
+
+int state_of(CURLcode result, long status) {
+    if (result != CURLE_OK) return state_unreachable;
+    return status >= 200 && status < 300 ? state_done : state_http_error;
+}
+
+} // namespace
+
+transfer_worker::transfer_worker() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi_ = curl_multi_init();
+    thread_ = std::thread([this] { run(); });
+}
+
+transfer_worker::~transfer_worker() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    curl_multi_wakeup(multi_);
+    thread_.join();
+    for (auto& [handle, job] : running_) {
+        curl_multi_remove_handle(multi_, handle);
+        curl_easy_cleanup(handle);
+    }
+    curl_multi_cleanup(multi_);
+}
+
+void transfer_worker::submit(std::uint64_t ticket, std::string url, std::string delimiter) {
+    {
+        std::lock_guard lock(mutex_);
+        submitted_.push_back(std::make_unique<transfer>(transfer{ticket, std::move(url), std::move(delimiter), {}}));
+    }
+    curl_multi_wakeup(multi_);
+}
+
+std::vector<finished_transfer> transfer_worker::take_finished() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(finished_, {});
+}
+
+std::optional<reply> transfer_worker::wait_for(std::uint64_t ticket, std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    auto is_it = [ticket](const finished_transfer& f) { return f.ticket == ticket; };
+    if (!ended_.wait_for(lock, limit, [&] { return std::ranges::any_of(finished_, is_it); })) return std::nullopt;
+    auto found = std::ranges::find_if(finished_, is_it);
+    reply outcome = std::move(found->outcome);
+    finished_.erase(found);
+    return outcome;
+}
+
+void transfer_worker::run() {
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) return;
+        }
+        start_submitted();
+        int still_running = 0;
+        curl_multi_perform(multi_, &still_running);
+        collect_ended();
+        curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    }
+}
+
+void transfer_worker::start_submitted() {
+    std::vector<std::unique_ptr<transfer>> jobs;
+    {
+        std::lock_guard lock(mutex_);
+        jobs.swap(submitted_);
+    }
+    for (auto& job : jobs) {
+        CURL* handle = curl_easy_init();
+        if (!handle) {
+            finish(job->ticket, reply(state_unreachable, {}, {}));
+            continue;
+        }
+        curl_easy_setopt(handle, CURLOPT_URL, job->url.c_str());
+        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, connect_timeout_ms);
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, total_timeout_ms);
+        curl_easy_setopt(handle, CURLOPT_USERAGENT, "ETNA");
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, keep_reply_bytes);
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &job->body);
+        curl_multi_add_handle(multi_, handle);
+        running_.emplace(handle, std::move(job));
+    }
+}
+
+void transfer_worker::collect_ended() {
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &queued))
+        if (message->msg == CURLMSG_DONE) end_transfer(message->easy_handle, message->data.result);
+}
+
+void transfer_worker::end_transfer(CURL* handle, CURLcode result) {
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    auto found = running_.find(handle);
+    transfer& job = *found->second;
+    reply outcome(state_of(result, status), std::move(job.body), job.delimiter);
+    std::uint64_t ticket = job.ticket;
+    running_.erase(found);
+    curl_multi_remove_handle(multi_, handle);
+    curl_easy_cleanup(handle);
+    finish(ticket, std::move(outcome));
+}
+
+void transfer_worker::finish(std::uint64_t ticket, reply outcome) {
+    {
+        std::lock_guard lock(mutex_);
+        finished_.push_back({ticket, std::move(outcome)});
+    }
+    ended_.notify_all();
+}
