@@ -50,6 +50,7 @@ int run_search_probe(const char* mode, const char* name, const char* search_path
 }
 
 struct planted_case {
+    const char* label;
     const char* name;
     const char* search_path;
     int by_search;
@@ -67,9 +68,10 @@ TEST_P(planted_library, is_never_loaded_instead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(dynamic_loading, planted_library,
-                         ::testing::Values(planted_case{"dynload_probe.so", DYNLOAD_PLANTED_FOLDER, 7, 42},
-                                           planted_case{"dynload_probe.so", ".", 7, 42},
-                                           planted_case{"dynload_stray.so", DYNLOAD_PLANTED_FOLDER, 9, 0},
-                                           planted_case{"dynload_stray.so", ".", 9, 0}));
+                         ::testing::Values(planted_case{"same_name_on_search_path", "dynload_probe.so", DYNLOAD_PLANTED_FOLDER, 7, 42},
+                                           planted_case{"same_name_in_working_folder", "dynload_probe.so", ".", 7, 42},
+                                           planted_case{"other_name_on_search_path", "dynload_stray.so", DYNLOAD_PLANTED_FOLDER, 9, 0},
+                                           planted_case{"other_name_in_working_folder", "dynload_stray.so", ".", 9, 0}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

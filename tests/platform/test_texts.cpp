@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -25,6 +30,21 @@ TEST(texts, float_to_text_uses_nine_significant_digits_with_the_point_kept) {
         {-std::numeric_limits<float>::quiet_NaN(), "nan"},
     };
     for (const auto& c : cases) EXPECT_EQ(shown(float_to_text(c.value)), c.expected) << c.value;
+}
+
+// The C library's own "%#.9g" in the "C" locale, over floats of every magnitude.
+TEST(texts, float_to_text_agrees_with_the_c_library) {
+    std::uint32_t bits = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        bits = bits * 1664525u + 1013904223u;
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value)) continue;
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%#.9g", static_cast<double>(value));
+        ASSERT_EQ(shown(float_to_text(value)), expected);
+        ASSERT_EQ(text_to_float(float_to_text(value)), value) << expected;
+    }
 }
 
 TEST(texts, text_to_float_follows_the_c_rules) {
@@ -71,13 +91,25 @@ TEST(texts, int_to_text_is_plain_decimal) {
     EXPECT_EQ(int_to_text(std::numeric_limits<int>::max()), u"2147483647");
 }
 
+// A locale whose decimal point is a comma: an installed one, or one compiled for the
+// test where the locale sources are at hand. Gives null when there is none.
+const char* comma_locale() {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
+        if (std::setlocale(LC_ALL, name)) return name;
+    const std::string folder = ::testing::TempDir() + "orbanth_locales";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::string compile = "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(compile.c_str()) != 0) return nullptr;
+    setenv("LOCPATH", folder.c_str(), 1);
+    return std::setlocale(LC_ALL, "de_DE.UTF-8") ? "de_DE.UTF-8" : nullptr;
+}
+
 // A comma locale must change nothing: the numbers travel between machines.
 TEST(texts, conversions_ignore_the_process_locale) {
-    std::string previous = std::setlocale(LC_ALL, nullptr);
-    const char* comma_locale = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
-        if (std::setlocale(LC_ALL, name)) { comma_locale = name; break; }
-    if (!comma_locale) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (!comma_locale()) GTEST_SKIP() << "no locale with a decimal comma is available";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(shown(float_to_text(12.5f)), "12.5000000");
     EXPECT_EQ(text_to_float(u"12.5"), 12.5f);
     EXPECT_EQ(text_to_float(u"12,5"), 12.0f);
