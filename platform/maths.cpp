@@ -5,6 +5,9 @@
 
 namespace {
 
+// The sines of 0, 90, 180 and 270 degrees.
+constexpr double quarter_turn_sines[] = {0.0, 1.0, 0.0, -1.0};
+
 // The angle brought into [0, 360), so that whole turns give exact results.
 double reduce_degrees(double degrees) {
     double reduced = std::fmod(degrees, 360.0);
@@ -12,8 +15,15 @@ double reduce_degrees(double degrees) {
     return reduced >= 360.0 ? 0.0 : reduced;
 }
 
-double radians(double degrees) {
-    return degrees * (std::numbers::pi / 180.0);
+// The sine of the reduced angle shifted by quarter_turns * 90 degrees; multiples of
+// 90 degrees give exactly 0, 1 or -1, so that axis-aligned headings stay exact.
+double shifted_sine(double degrees, int quarter_turns) {
+    if (!std::isfinite(degrees)) return std::nan("");
+    const double angle = reduce_degrees(degrees);
+    const double turns = angle / 90.0;
+    if (turns == std::floor(turns)) return quarter_turn_sines[(static_cast<int>(turns) + quarter_turns) % 4];
+    const double radians = angle * (std::numbers::pi / 180.0);
+    return quarter_turns == 0 ? std::sin(radians) : std::cos(radians);
 }
 
 }  // namespace
@@ -22,21 +32,10 @@ double square_root(double value) {
     return std::sqrt(value);
 }
 
-// Multiples of 90 degrees give exactly 0, 1 or -1, so that axis-aligned headings stay exact.
 double sine_degrees(double degrees) {
-    if (!std::isfinite(degrees)) return std::nan("");
-    double angle = reduce_degrees(degrees);
-    if (angle == 0.0 || angle == 180.0) return 0.0;
-    if (angle == 90.0) return 1.0;
-    if (angle == 270.0) return -1.0;
-    return std::sin(radians(angle));
+    return shifted_sine(degrees, 0);
 }
 
 double cosine_degrees(double degrees) {
-    if (!std::isfinite(degrees)) return std::nan("");
-    double angle = reduce_degrees(degrees);
-    if (angle == 90.0 || angle == 270.0) return 0.0;
-    if (angle == 0.0) return 1.0;
-    if (angle == 180.0) return -1.0;
-    return std::cos(radians(angle));
+    return shifted_sine(degrees, 1);
 }

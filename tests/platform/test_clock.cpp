@@ -66,7 +66,9 @@ TEST(fake_clock_source, the_system_clock_returns_after_the_scope) {
         scoped_fake_clock clock;
         clock.set_ms(5);
         EXPECT_EQ(clock_ms(), 5);
+        EXPECT_EQ(&current_clock_source(), &clock);
     }
+    EXPECT_EQ(dynamic_cast<fake_clock*>(&current_clock_source()), nullptr);
     auto start = std::chrono::steady_clock::now();
     sleep_ms(5);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5));
