@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <locale.h>
-#include <new>
 #include <system_error>
 
 namespace {
@@ -32,7 +31,10 @@ std::string format_general_9(double value) {
     char buffer[64];
     auto scientific = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits - 1);
     std::string text(buffer, scientific.ptr);
-    int exponent = std::atoi(text.c_str() + text.find('e') + 1);
+    const std::size_t sign = text.find('e') + 1;
+    int exponent = 0;
+    std::from_chars(text.data() + sign + 1, text.data() + text.size(), exponent);
+    if (text[sign] == '-') exponent = -exponent;
     if (exponent < -4 || exponent >= digits) return text;
     auto fixed = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, digits - 1 - exponent);
     text.assign(buffer, fixed.ptr);
@@ -70,8 +72,6 @@ Text text_left(const Text& text, int n) {
     return text.substr(0, static_cast<std::size_t>(n));
 }
 
-// The window of count characters from start, clipped to the text: a start before 1
-// takes fewer characters, a start past the end gives "".
 Text text_mid(const Text& text, int start, int count) {
     const std::int64_t length = static_cast<std::int64_t>(text.size());
     std::int64_t first = start;
@@ -82,7 +82,6 @@ Text text_mid(const Text& text, int start, int count) {
     return text.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(end - first));
 }
 
-// A start before 1 searches from the beginning; an empty sub is found at the start.
 int text_find(const Text& text, const Text& sub, int start) {
     std::size_t from = start < 1 ? 0 : static_cast<std::size_t>(start) - 1;
     if (from > text.size()) return 0;
@@ -98,7 +97,6 @@ Text text_trim(const Text& text) {
     return text.substr(first, end - first);
 }
 
-// An empty separator gives the whole text as its one piece.
 std::vector<Text> text_split(const Text& text, const Text& separator) {
     std::vector<Text> pieces;
     if (separator.empty()) return {text};
@@ -119,7 +117,7 @@ Text int_to_text(int value) {
     return ascii_to_text(std::string_view(buffer, result.ptr));
 }
 
-// Infinities give "inf" and "-inf", every NaN gives "nan": forms that read back as the same value.
+// Every NaN gives "nan", without a sign: the forms read back as what they show.
 Text float_to_text(float value) {
     if (std::isnan(value)) return u"nan";
     if (std::isinf(value)) return value < 0 ? u"-inf" : u"inf";
