@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <unistd.h>
 
 #include "platform/texts.h"
 
@@ -91,30 +92,44 @@ TEST(texts, int_to_text_is_plain_decimal) {
     EXPECT_EQ(int_to_text(std::numeric_limits<int>::max()), u"2147483647");
 }
 
-// A locale whose decimal point is a comma: an installed one, or one compiled for the
-// test where the locale sources are at hand. Gives null when there is none.
-const char* comma_locale() {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
-        if (std::setlocale(LC_ALL, name)) return name;
-    const std::string folder = ::testing::TempDir() + "orbanth_locales";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    const std::string compile = "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(compile.c_str()) != 0) return nullptr;
-    setenv("LOCPATH", folder.c_str(), 1);
-    return std::setlocale(LC_ALL, "de_DE.UTF-8") ? "de_DE.UTF-8" : nullptr;
-}
+// Switches the process to a locale whose decimal point is a comma: an installed one,
+// or one compiled for the test where the locale sources are at hand.
+class comma_locale : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = std::setlocale(LC_ALL, nullptr);
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
+            if (std::setlocale(LC_ALL, name)) return;
+        folder_ = ::testing::TempDir() + "orbanth_locales_" + std::to_string(getpid());
+        std::error_code ignored;
+        std::filesystem::create_directories(folder_, ignored);
+        const std::string compile = "localedef -i de_DE -f UTF-8 '" + folder_ + "/de_DE.UTF-8' >/dev/null 2>&1";
+        if (std::system(compile.c_str()) == 0) {
+            setenv("LOCPATH", folder_.c_str(), 1);
+            if (std::setlocale(LC_ALL, "de_DE.UTF-8")) return;
+        }
+        GTEST_SKIP() << "no locale with a decimal comma is available";
+    }
+    void TearDown() override {
+        std::setlocale(LC_ALL, previous_.c_str());
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
 
-// A comma locale must change nothing: the numbers travel between machines.
-TEST(texts, conversions_ignore_the_process_locale) {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (!comma_locale()) GTEST_SKIP() << "no locale with a decimal comma is available";
+private:
+    std::string previous_;
+    std::string folder_;
+};
+
+// The numbers travel between machines, so the process locale must change nothing.
+TEST_F(comma_locale, leaves_the_number_conversions_alone) {
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(shown(float_to_text(12.5f)), "12.5000000");
     EXPECT_EQ(text_to_float(u"12.5"), 12.5f);
     EXPECT_EQ(text_to_float(u"12,5"), 12.0f);
+    EXPECT_EQ(text_to_float(u"0x1.8p1"), 3.0f);
     EXPECT_EQ(text_to_int(u" -3"), -3);
-    std::setlocale(LC_ALL, previous.c_str());
+    EXPECT_EQ(int_to_text(-1234567), u"-1234567");
 }
 
 TEST(texts, text_mid_takes_the_window_clipped_to_the_text) {
