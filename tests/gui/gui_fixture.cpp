@@ -1,0 +1,117 @@
+#include "tests/gui/gui_fixture.h"
+#include "assets/embedded_assets.h"
+#include "gui/gui_kit.h"
+#include "gui/gui_type.h"
+#include "platform/display.h"
+#include "platform/drawing.h"
+#include "platform/embedded.h"
+#include "platform/images.h"
+#include "platform/input.h"
+#include "platform/platform.h"
+
+namespace {
+void open_platform_once() {
+    static bool opened = false;
+    if (opened) return;
+    for (std::size_t i = 0; i < embedded_asset_count; ++i)
+        register_embedded_file(utf8_to_text(embedded_assets[i].name), embedded_assets[i].data, embedded_assets[i].size);
+    initialise_platform();
+    start_gui();
+    open_display(640, 480, 0, 60, 0);
+    opened = true;
+}
+
+void reset_kit() {
+    gui_list = TList<gui_element>::New();
+    gui_images = nullptr;
+    button_image = nullptr;
+    button_pressed_image = nullptr;
+    toggle_image = nullptr;
+    toggle_pressed_image = nullptr;
+    gui_clicked = 0;
+    gui_mouse_x = gui_mouse_y = gui_mouse_hit = 0;
+}
+
+void reset_drawing_state() {
+    set_colour(255, 255, 255);
+    set_alpha(1);
+    set_blend_mode(mask_blend);
+    set_rotation(0);
+    set_scale(1, 1);
+    set_viewport(0, 0, display_width(), display_height());
+}
+}
+
+void gui_test::SetUp() {
+    clock.set_ms(start_ms);
+    open_platform_once();
+    reset_kit();
+    reset_drawing_state();
+    flush_keys();
+    set_mask_colour(0, 0, 0);
+    set_auto_centre_handle(0);
+    gui_type::init_gui(u"Incbin::");
+}
+
+void gui_test::TearDown() {
+    flush_keys();
+    reset_kit();
+}
+
+void use_blank_skin() {
+    gui_images = std::make_shared<gui_type>();
+    button_image = nullptr;
+    button_pressed_image = nullptr;
+    toggle_image = nullptr;
+    toggle_pressed_image = nullptr;
+}
+
+std::vector<std::uint32_t> frame_of(const std::function<void()>& draw) {
+    clear_screen();
+    draw();
+    return read_back_buffer();
+}
+
+void type_text(const std::string& text) {
+    const Text codes = utf8_to_text(text);
+    for (char16_t code : codes) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        std::string one = text_to_utf8(Text(1, code));
+        SDL_strlcpy(event.text.text, one.c_str(), sizeof event.text.text);
+        SDL_PushEvent(&event);
+    }
+}
+
+void press_key(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&event);
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    SDL_PushEvent(&event);
+}
+
+void mouse_event_at(int x, int y, bool click) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    SDL_PushEvent(&event);
+    if (!click) return;
+    event = SDL_Event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = SDL_PRESSED;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+    event.type = SDL_MOUSEBUTTONUP;
+    event.button.state = SDL_RELEASED;
+    SDL_PushEvent(&event);
+}
+
+void pass(int mouse_hit, int mouse_x, int mouse_y) { gui_frame(mouse_hit, mouse_x, mouse_y); }
