@@ -28,3 +28,20 @@ void sync_replication_host(RIruHost& host);
 // The objects announced (1), modified (2) or closed (3) in the last sync, once per
 // message applied, or every object of the host (0); other states are fatal.
 std::shared_ptr<TList<RIruObject>> replicated_objects_by_state(RIruHost& host, int state);
+
+// Writes an integer slot (type by value: 0-255, 256-65535, else 32 bits) and marks it changed.
+void set_replicated_int(RIruObject& object, int slot, int value);
+// Writes a single-precision float slot and marks it changed.
+void set_replicated_float(RIruObject& object, int slot, float value);
+// The slot's value as an integer (floats truncated toward zero, texts read as decimal).
+int get_replicated_int(const RIruObject& object, int slot);
+// The slot's value as a float (texts read by the C atof rules).
+float get_replicated_float(const RIruObject& object, int slot);
+// Closes a local object: the peers drop it at the next sync, and so does its host.
+void close_replicated_object(RIruObject& object);
+// The host's id for the object, 1 to 4095.
+int replicated_object_id(const RIruObject& object);
+// The local port that the host's transport is bound to; 0 before it listens or connects.
+int replication_host_port(const RIruHost& host);
+// Drops every peer at once; each counts here as gone away, and they see this host leave.
+void leave_replication_peers(RIruHost& host);
