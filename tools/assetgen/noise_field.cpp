@@ -1,0 +1,85 @@
+#include "tools/assetgen/noise_field.h"
+
+#include <cmath>
+
+namespace {
+std::uint32_t mix(std::uint32_t h)
+{
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return h;
+}
+
+double smooth(double t)
+{
+    return t * t * t * (t * (t * 6.0 - 15.0) + 10.0);
+}
+
+int wrap(int i, int n)
+{
+    const int m = i % n;
+    return m < 0 ? m + n : m;
+}
+}
+
+noise_field::noise_field(std::uint32_t seed_value, int period_value) : seed(seed_value), period(period_value) {}
+
+double noise_field::lattice(int ix, int iy, int period_now, int octave) const
+{
+    const std::uint32_t h = mix(static_cast<std::uint32_t>(wrap(ix, period_now)) * 0x9E3779B1u
+        ^ mix(static_cast<std::uint32_t>(wrap(iy, period_now)) + seed * 0x85EBCA77u + static_cast<std::uint32_t>(octave) * 0xC2B2AE3Du));
+    return static_cast<double>(h) / 2147483647.5 - 1.0;
+}
+
+double noise_field::octave_at(double x, double y, int period_now, int octave) const
+{
+    const double fx = std::floor(x);
+    const double fy = std::floor(y);
+    const int ix = static_cast<int>(fx);
+    const int iy = static_cast<int>(fy);
+    const double tx = smooth(x - fx);
+    const double ty = smooth(y - fy);
+    const double a = lattice(ix, iy, period_now, octave);
+    const double b = lattice(ix + 1, iy, period_now, octave);
+    const double c = lattice(ix, iy + 1, period_now, octave);
+    const double d = lattice(ix + 1, iy + 1, period_now, octave);
+    const double top = a + (b - a) * tx;
+    const double bottom = c + (d - c) * tx;
+    return top + (bottom - top) * ty;
+}
+
+double noise_field::at(double x, double y) const
+{
+    return octave_at(x, y, period, 0);
+}
+
+double noise_field::octaves_sum(double x, double y, int octaves, double gain, bool absolute) const
+{
+    double sum = 0.0;
+    double weight = 1.0;
+    double total = 0.0;
+    int period_now = period;
+    for (int o = 0; o < octaves; ++o) {
+        const double v = octave_at(x, y, period_now, o);
+        sum += weight * (absolute ? std::fabs(v) : v);
+        total += weight;
+        weight *= gain;
+        x *= 2.0;
+        y *= 2.0;
+        period_now *= 2;
+    }
+    return sum / total;
+}
+
+double noise_field::fractal(double x, double y, int octaves, double gain) const
+{
+    return octaves_sum(x, y, octaves, gain, false);
+}
+
+double noise_field::turbulence(double x, double y, int octaves, double gain) const
+{
+    return octaves_sum(x, y, octaves, gain, true);
+}

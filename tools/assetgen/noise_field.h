@@ -1,0 +1,22 @@
+// Smooth value noise that repeats with a chosen period, so textures tile without seams.
+#pragma once
+#include <cstdint>
+
+class noise_field {
+public:
+    // period: lattice cells per repeat of the first octave (the pattern repeats every period units).
+    noise_field(std::uint32_t seed, int period);
+    // Smooth noise in [-1, 1] at (x, y), measured in lattice cells of the first octave.
+    double at(double x, double y) const;
+    // Sum of octaves, each twice as fine and gain times as strong; roughly in [-1, 1].
+    double fractal(double x, double y, int octaves, double gain = 0.5) const;
+    // Like fractal, but of absolute values: the billowy, veined look of fire and smoke.
+    double turbulence(double x, double y, int octaves, double gain = 0.5) const;
+
+private:
+    double lattice(int ix, int iy, int period_now, int octave) const;
+    double octave_at(double x, double y, int period_now, int octave) const;
+    double octaves_sum(double x, double y, int octaves, double gain, bool absolute) const;
+    std::uint32_t seed;
+    int period;
+};
