@@ -1,11 +1,20 @@
 #include "platform/platform.h"
 
+#include <SDL.h>
+
+#include "platform/display_internal.h"
+#include "platform/sound_internal.h"
+
 namespace {
 
 // Sets up every facility that needs it before first use. Texts, lists, the clock,
 // random numbers and embedded files work without it; the window system, sound and
-// the decoders start here.
-void ready_facilities() {}
+// the decoders start here: of SDL only the window system, its events and sound (no
+// joystick, haptic or game controller support), which keeps the start-up short.
+void ready_facilities() {
+    ready_sdl_subsystems(SDL_INIT_VIDEO);
+    open_sound_output();
+}
 
 }  // namespace
 

@@ -1,0 +1,178 @@
+#include "platform/display.h"
+
+#include <SDL.h>
+#include <sys/prctl.h>
+
+#include <cstdlib>
+
+#include "platform/clock.h"
+#include "platform/display_internal.h"
+
+namespace {
+
+struct display_window {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* back_buffer = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+display_window shown;
+Text title;
+int generation = 0;
+
+// The frame schedule: each frame lasts 1000/rate whole ms, plus 1 ms whenever the
+// summed remainders reach the rate, so 60 Hz gives 16, 17, 17, 16, 17, 17, ...
+struct frame_schedule {
+    int rate = 0;
+    int remainder_sum = 0;
+    std::int64_t due_us = 0;
+};
+
+frame_schedule schedule;
+
+// The last millisecond before the deadline is slept in short steps, so that an early
+// wake-up is made good and a late one stays small.
+constexpr std::int64_t coarse_margin_us = 1000;
+
+void shut_down_sdl() {
+    shown = display_window{};
+    ++generation;
+    SDL_Quit();
+}
+
+int next_frame_ms() {
+    int ms = 1000 / schedule.rate;
+    schedule.remainder_sum += 1000 % schedule.rate;
+    if (schedule.remainder_sum >= schedule.rate) {
+        schedule.remainder_sum -= schedule.rate;
+        ++ms;
+    }
+    return ms;
+}
+
+void wait_until(clock_source& clock, std::int64_t due_us) {
+    for (std::int64_t left = due_us - clock.now_us(); left > 0; left = due_us - clock.now_us())
+        clock.sleep_us(left > 2 * coarse_margin_us ? left - coarse_margin_us : left);
+}
+
+// Sleeps until the frame is due; a frame that is already late starts a new schedule now.
+void pace_frame() {
+    if (schedule.rate <= 0) return;
+    clock_source& clock = current_clock_source();
+    schedule.due_us += next_frame_ms() * std::int64_t{1000};
+    std::int64_t now = clock.now_us();
+    if (schedule.due_us <= now)
+        schedule.due_us = now;
+    else
+        wait_until(clock, schedule.due_us);
+}
+
+bool make_back_buffer(int width, int height) {
+    if (shown.back_buffer && shown.width == width && shown.height == height) return true;
+    if (shown.back_buffer) SDL_DestroyTexture(shown.back_buffer);
+    shown.back_buffer =
+        SDL_CreateTexture(shown.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!shown.back_buffer) return false;
+    shown.width = width;
+    shown.height = height;
+    SDL_SetRenderTarget(shown.renderer, shown.back_buffer);
+    clear_screen();
+    return true;
+}
+
+bool make_window(int width, int height) {
+    if (shown.window) {
+        SDL_SetWindowSize(shown.window, width, height);
+        SDL_SetWindowTitle(shown.window, text_to_utf8(title).c_str());
+        return true;
+    }
+    shown.window = SDL_CreateWindow(text_to_utf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    width, height, SDL_WINDOW_SHOWN);
+    if (!shown.window) return false;
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    shown.renderer = SDL_CreateRenderer(shown.window, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (!shown.renderer) {
+        SDL_DestroyWindow(shown.window);
+        shown.window = nullptr;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ready_sdl_subsystems(std::uint32_t subsystems) {
+    static bool exit_hooked = false;
+    if (SDL_WasInit(subsystems) == subsystems) return true;
+    if (SDL_InitSubSystem(subsystems) != 0) return false;
+    if (!exit_hooked) {
+        exit_hooked = true;
+        std::atexit(shut_down_sdl);
+    }
+    return true;
+}
+
+SDL_Renderer* display_renderer() {
+    return shown.renderer;
+}
+
+int display_generation() {
+    return generation;
+}
+
+void set_application_title(const Text& new_title) {
+    title = new_title;
+    if (shown.window) SDL_SetWindowTitle(shown.window, text_to_utf8(title).c_str());
+}
+
+int open_display(int width, int height, int /*depth*/, int rate, int /*flags*/) {
+    if (width <= 0 || height <= 0 || !ready_sdl_subsystems(SDL_INIT_VIDEO)) return 0;
+    if (!make_window(width, height) || !make_back_buffer(width, height)) return 0;
+    SDL_StartTextInput();
+    // Lets the frame pacing's sleeps end close to the asked time.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    schedule = frame_schedule{rate, 0, current_clock_source().now_us()};
+    return 1;
+}
+
+void present_frame(int /*sync*/) {
+    if (!shown.renderer) return;
+    pace_frame();
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(shown.renderer, &clip);
+    SDL_SetRenderTarget(shown.renderer, nullptr);
+    SDL_SetTextureBlendMode(shown.back_buffer, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(shown.renderer, shown.back_buffer, nullptr, nullptr);
+    SDL_RenderPresent(shown.renderer);
+    SDL_SetRenderTarget(shown.renderer, shown.back_buffer);
+    SDL_RenderSetClipRect(shown.renderer, SDL_RectEmpty(&clip) ? nullptr : &clip);
+}
+
+void clear_screen() {
+    if (!shown.renderer) return;
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(shown.renderer, &clip);
+    SDL_RenderSetClipRect(shown.renderer, nullptr);
+    SDL_SetRenderDrawColor(shown.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(shown.renderer);
+    SDL_RenderSetClipRect(shown.renderer, SDL_RectEmpty(&clip) ? nullptr : &clip);
+}
+
+int display_width() {
+    return shown.width;
+}
+
+int display_height() {
+    return shown.height;
+}
+
+std::vector<std::uint32_t> read_back_buffer() {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(shown.width) * shown.height);
+    if (!shown.renderer) return pixels;
+    SDL_RenderReadPixels(shown.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), shown.width * 4);
+    // The window shows no transparency: what is read is what a player sees.
+    for (std::uint32_t& pixel : pixels) pixel |= 0xFF000000u;
+    return pixels;
+}

@@ -1,0 +1,13 @@
+// What the drawing, image and input code share with the window.
+#pragma once
+#include <cstdint>
+
+struct SDL_Renderer;
+
+// Starts the SDL subsystems named (SDL_INIT_VIDEO, SDL_INIT_AUDIO, ...) once each;
+// SDL shuts down at exit. Gives false when SDL cannot start them.
+bool ready_sdl_subsystems(std::uint32_t subsystems);
+// The renderer drawing into the back buffer; null before open_display.
+SDL_Renderer* display_renderer();
+// Changes whenever the textures made so far become invalid (SDL shut down).
+int display_generation();

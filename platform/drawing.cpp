@@ -1,0 +1,212 @@
+#include "platform/drawing.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/display.h"
+#include "platform/display_internal.h"
+#include "platform/font_glyphs_internal.h"
+#include "platform/image_internal.h"
+
+namespace {
+
+struct state {
+    int red = 255, green = 255, blue = 255;
+    double alpha = 1;
+    int blend = mask_blend;
+    double rotation = 0;
+    double scale_x = 1, scale_y = 1;
+    bool whole_viewport = true;
+    SDL_Rect viewport{0, 0, 0, 0};
+};
+
+state drawing;
+
+// How the current state puts pixels down.
+struct pen {
+    bool draws;
+    SDL_BlendMode mode;
+    Uint8 alpha;
+    int mask_threshold;  // for mask blending: the least pixel alpha that is drawn
+};
+
+// Mask blending draws a pixel, opaque, when its alpha times the global alpha is at
+// least one half; the least such 8-bit alpha, or 256 when none qualifies.
+int mask_threshold(double alpha) {
+    if (alpha < 0.5) return 256;
+    int threshold = static_cast<int>(std::ceil(127.5 / alpha));
+    while (threshold > 0 && (threshold - 1) * alpha >= 127.5) --threshold;
+    while (threshold * alpha < 127.5) ++threshold;
+    return threshold;
+}
+
+pen current_pen() {
+    Uint8 alpha = static_cast<Uint8>(std::lround(drawing.alpha * 255));
+    switch (drawing.blend) {
+        case solid_blend:
+            return {true, SDL_BLENDMODE_NONE, 255, 0};
+        case alpha_blend:
+            return {true, SDL_BLENDMODE_BLEND, alpha, 0};
+        case light_blend:
+            return {true, SDL_BLENDMODE_ADD, alpha, 0};
+        case shade_blend:
+            // A plain multiply of the colours, in which alpha plays no part.
+            return {true, SDL_BLENDMODE_MOD, 255, 0};
+        default: {
+            int threshold = mask_threshold(drawing.alpha);
+            return {threshold <= 255, SDL_BLENDMODE_BLEND, 255, threshold};
+        }
+    }
+}
+
+// The texture that the pen draws the image with, tinted and blended as the state says.
+SDL_Texture* prepared_texture(image& picture, const pen& p) {
+    SDL_Texture* texture = drawing.blend == mask_blend ? picture.mask_texture(p.mask_threshold) : picture.texture();
+    if (!texture) return nullptr;
+    SDL_SetTextureColorMod(texture, static_cast<Uint8>(drawing.red), static_cast<Uint8>(drawing.green),
+                           static_cast<Uint8>(drawing.blue));
+    SDL_SetTextureAlphaMod(texture, p.alpha);
+    SDL_SetTextureBlendMode(texture, p.mode);
+    return texture;
+}
+
+SDL_Rect viewport_rect() {
+    if (drawing.whole_viewport) return {0, 0, display_width(), display_height()};
+    return drawing.viewport;
+}
+
+// The font's characters side by side in one white picture, tinted when drawn.
+image& font_atlas() {
+    static image atlas = [] {
+        int width = font_glyph_count * font_glyph_width;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * font_glyph_height, 0);
+        for (int glyph = 0; glyph < font_glyph_count; ++glyph)
+            for (int row = 0; row < font_glyph_height; ++row)
+                for (int column = 0; column < font_glyph_width; ++column)
+                    if (font_glyphs[glyph][row] & (0x80 >> column))
+                        pixels[static_cast<std::size_t>(row) * width + glyph * font_glyph_width + column] =
+                            0xFFFFFFFFu;
+        return image(width, font_glyph_height, std::move(pixels), 0, 0, false);
+    }();
+    return atlas;
+}
+
+bool drawable_code(char16_t code) {
+    return code >= font_first_code && code < font_first_code + font_glyph_count;
+}
+
+}  // namespace
+
+void set_colour(int red, int green, int blue) {
+    drawing.red = std::clamp(red, 0, 255);
+    drawing.green = std::clamp(green, 0, 255);
+    drawing.blue = std::clamp(blue, 0, 255);
+}
+
+void set_alpha(double alpha) {
+    drawing.alpha = std::isnan(alpha) ? 0 : std::clamp(alpha, 0.0, 1.0);
+}
+
+void set_blend_mode(int mode) {
+    if (mode >= mask_blend && mode <= shade_blend) drawing.blend = mode;
+}
+
+void set_rotation(double degrees) {
+    drawing.rotation = degrees;
+}
+
+void set_scale(double sx, double sy) {
+    drawing.scale_x = sx;
+    drawing.scale_y = sy;
+}
+
+void set_viewport(int x, int y, int width, int height) {
+    drawing.whole_viewport = false;
+    drawing.viewport = {x, y, std::max(width, 0), std::max(height, 0)};
+    if (SDL_Renderer* renderer = display_renderer()) SDL_RenderSetClipRect(renderer, &drawing.viewport);
+}
+
+drawing_state current_drawing_state() {
+    SDL_Rect view = viewport_rect();
+    return {drawing.red,     drawing.green,   drawing.blue, drawing.alpha, drawing.blend, drawing.rotation,
+            drawing.scale_x, drawing.scale_y, view.x,       view.y,        view.w,        view.h};
+}
+
+void draw_image(const TImage& picture, double x, double y, int /*frame*/) {
+    SDL_Renderer* renderer = display_renderer();
+    pen p = current_pen();
+    if (!picture || !renderer || !p.draws) return;
+    SDL_Texture* texture = prepared_texture(*picture, p);
+    if (!texture) return;
+    // A negative scale mirrors the picture about its handle.
+    int flip = SDL_FLIP_NONE;
+    double handle_x = picture->handle_x(), handle_y = picture->handle_y();
+    if (drawing.scale_x < 0) flip |= SDL_FLIP_HORIZONTAL, handle_x = picture->width() - handle_x;
+    if (drawing.scale_y < 0) flip |= SDL_FLIP_VERTICAL, handle_y = picture->height() - handle_y;
+    double sx = std::fabs(drawing.scale_x), sy = std::fabs(drawing.scale_y);
+    SDL_FPoint centre{static_cast<float>(handle_x * sx), static_cast<float>(handle_y * sy)};
+    SDL_FRect place{static_cast<float>(x - centre.x), static_cast<float>(y - centre.y),
+                    static_cast<float>(picture->width() * sx), static_cast<float>(picture->height() * sy)};
+    SDL_RenderCopyExF(renderer, texture, nullptr, &place, drawing.rotation, &centre,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+void tile_image(const TImage& picture, double x, double y, int /*frame*/) {
+    SDL_Renderer* renderer = display_renderer();
+    pen p = current_pen();
+    if (!picture || !renderer || !p.draws || picture->width() <= 0 || picture->height() <= 0) return;
+    SDL_Texture* texture = prepared_texture(*picture, p);
+    if (!texture) return;
+    SDL_Rect view = viewport_rect();
+    double width = picture->width(), height = picture->height();
+    double left = x - picture->handle_x(), top = y - picture->handle_y();
+    double first_x = left + std::floor((view.x - left) / width) * width;
+    double first_y = top + std::floor((view.y - top) / height) * height;
+    for (double ty = first_y; ty < view.y + view.h; ty += height)
+        for (double tx = first_x; tx < view.x + view.w; tx += width) {
+            SDL_FRect place{static_cast<float>(tx), static_cast<float>(ty), static_cast<float>(width),
+                            static_cast<float>(height)};
+            SDL_RenderCopyF(renderer, texture, nullptr, &place);
+        }
+}
+
+void draw_rect(double x, double y, double width, double height) {
+    SDL_Renderer* renderer = display_renderer();
+    pen p = current_pen();
+    if (!renderer || !p.draws) return;
+    // Mask blending draws the rectangle opaque whenever it draws it at all.
+    SDL_SetRenderDrawBlendMode(renderer, drawing.blend == mask_blend ? SDL_BLENDMODE_NONE : p.mode);
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(drawing.red), static_cast<Uint8>(drawing.green),
+                           static_cast<Uint8>(drawing.blue), p.alpha);
+    if (width < 0) x += width, width = -width;
+    if (height < 0) y += height, height = -height;
+    SDL_FRect area{static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                   static_cast<float>(height)};
+    SDL_RenderFillRectF(renderer, &area);
+}
+
+void draw_text(const Text& text, double x, double y) {
+    SDL_Renderer* renderer = display_renderer();
+    pen p = current_pen();
+    if (!renderer || !p.draws) return;
+    SDL_Texture* texture = prepared_texture(font_atlas(), p);
+    if (!texture) return;
+    double pen_x = x;
+    for (char16_t code : text) {
+        if (!drawable_code(code)) continue;
+        SDL_Rect glyph{(code - font_first_code) * font_glyph_width, 0, font_glyph_width, font_glyph_height};
+        SDL_FRect place{static_cast<float>(pen_x), static_cast<float>(y), font_glyph_width, font_glyph_height};
+        SDL_RenderCopyF(renderer, texture, &glyph, &place);
+        pen_x += font_glyph_width;
+    }
+}
+
+int text_width(const Text& text) {
+    return static_cast<int>(std::count_if(text.begin(), text.end(), drawable_code)) * font_glyph_width;
+}
+
+int text_height(const Text& /*text*/) {
+    return font_glyph_height;
+}

@@ -1,0 +1,49 @@
+// An image as the platform keeps it: its pixels, its handle, its textures and its
+// collision masks.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/collision_mask_internal.h"
+#include "platform/images.h"
+
+struct SDL_Texture;
+
+class image {
+public:
+    // pixels: width x height values 0xAARRGGBB, row by row.
+    image(int width, int height, std::vector<std::uint32_t> pixels, int handle_x, int handle_y, bool smooth);
+    ~image();
+    image(const image&) = delete;
+    image& operator=(const image&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int handle_x() const { return handle_x_; }
+    int handle_y() const { return handle_y_; }
+    const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+
+    // The picture as a texture of the current renderer (null without a window).
+    SDL_Texture* texture();
+    // The picture with every pixel whose alpha is below threshold cleared and every
+    // other one opaque: what mask blending draws.
+    SDL_Texture* mask_texture(int threshold);
+    // The opaque pixels (alpha 128 or more) placed on screen with that rotation and scale.
+    const collision_mask& placed_mask(double rotation, double scale_x, double scale_y);
+
+private:
+    SDL_Texture* make_texture(const std::vector<std::uint32_t>& pixels) const;
+    void drop_textures();
+
+    int width_, height_;
+    std::vector<std::uint32_t> pixels_;
+    int handle_x_, handle_y_;
+    bool smooth_;
+    bool partial_alpha_;
+    int generation_ = -1;
+    SDL_Texture* texture_ = nullptr;
+    std::map<int, SDL_Texture*> mask_textures_;
+    collision_masks masks_;
+};

@@ -1,0 +1,265 @@
+#include "platform/sound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <dlfcn.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/display_internal.h"
+#include "platform/embedded.h"
+#include "platform/sound_internal.h"
+
+namespace {
+
+constexpr int requested_frequency = 44100;
+constexpr int requested_channels = 2;
+constexpr int mixing_buffer_frames = 1024;
+constexpr int first_channel_count = 16;
+
+struct output_state {
+    bool tried = false;
+    bool open = false;
+    sample_format format;
+    // Which sound channel each mixer channel belongs to; null when no channel holds it.
+    std::vector<const channel*> owners;
+    std::size_t next_search = 0;
+};
+
+output_state output;
+
+// The sound library of Linux reports a missing sound card on standard error by itself;
+// the game must stay silent there, so its reports go nowhere.
+void no_report(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_alsa() {
+    using handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+    if (!alsa) return;
+    auto set_handler = reinterpret_cast<int (*)(handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set_handler) set_handler(no_report);
+}
+
+bool open_mixer() {
+    if (Mix_OpenAudio(requested_frequency, AUDIO_S16SYS, requested_channels, mixing_buffer_frames) != 0) return false;
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    output.format = {frequency, format, channels};
+    output.open = true;
+    return true;
+}
+
+void close_output() {
+    if (!output.open) return;
+    output.open = false;
+    Mix_CloseAudio();
+}
+
+// A mixer channel no sound channel holds, growing the mixer when all are taken.
+int free_mixer_channel(const channel* owner) {
+    std::size_t count = output.owners.size();
+    for (std::size_t n = 0; n < count; ++n) {
+        std::size_t i = (output.next_search + n) % count;
+        const channel* holder = output.owners[i];
+        if ((holder == nullptr || holder->started()) && !Mix_Playing(static_cast<int>(i))) {
+            output.owners[i] = owner;
+            output.next_search = (i + 1) % count;
+            return static_cast<int>(i);
+        }
+    }
+    std::size_t grown = std::max<std::size_t>(first_channel_count, count * 2);
+    Mix_AllocateChannels(static_cast<int>(grown));
+    output.owners.resize(grown, nullptr);
+    output.owners[count] = owner;
+    output.next_search = (count + 1) % grown;
+    return static_cast<int>(count);
+}
+
+bool starts_with(const embedded_file& file, const char* magic, std::size_t at = 0) {
+    std::size_t length = std::strlen(magic);
+    return file.size >= at + length && std::memcmp(file.data + at, magic, length) == 0;
+}
+
+struct pcm {
+    SDL_AudioFormat format = AUDIO_S16SYS;
+    int channels = 0;
+    int frequency = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+bool decode_wav(const embedded_file& file, pcm& decoded) {
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data, static_cast<int>(file.size)), 1, &spec, &buffer, &length))
+        return false;
+    decoded.format = spec.format;
+    decoded.channels = spec.channels;
+    decoded.frequency = spec.freq;
+    decoded.bytes.assign(buffer, buffer + length);
+    SDL_FreeWAV(buffer);
+    return true;
+}
+
+struct memory_stream {
+    const embedded_file& file;
+    std::size_t position = 0;
+};
+
+std::size_t read_memory(void* into, std::size_t size, std::size_t count, void* source) {
+    auto* stream = static_cast<memory_stream*>(source);
+    if (size == 0) return 0;
+    std::size_t items = std::min(count, (stream->file.size - stream->position) / size);
+    std::memcpy(into, stream->file.data + stream->position, items * size);
+    stream->position += items * size;
+    return items;
+}
+
+int seek_memory(void* source, ogg_int64_t offset, int whence) {
+    auto* stream = static_cast<memory_stream*>(source);
+    ogg_int64_t base = whence == SEEK_SET ? 0
+                       : whence == SEEK_CUR ? static_cast<ogg_int64_t>(stream->position)
+                                            : static_cast<ogg_int64_t>(stream->file.size);
+    ogg_int64_t target = base + offset;
+    if (target < 0 || target > static_cast<ogg_int64_t>(stream->file.size)) return -1;
+    stream->position = static_cast<std::size_t>(target);
+    return 0;
+}
+
+long tell_memory(void* source) {
+    return static_cast<long>(static_cast<memory_stream*>(source)->position);
+}
+
+bool decode_ogg(const embedded_file& file, pcm& decoded) {
+    memory_stream stream{file};
+    OggVorbis_File vorbis;
+    ov_callbacks callbacks{read_memory, seek_memory, nullptr, tell_memory};
+    if (ov_open_callbacks(&stream, &vorbis, nullptr, 0, callbacks) != 0) return false;
+    vorbis_info* info = ov_info(&vorbis, -1);
+    decoded.format = AUDIO_S16SYS;
+    decoded.channels = info->channels;
+    decoded.frequency = static_cast<int>(info->rate);
+    char buffer[16384];
+    int section = 0;
+    // A damaged page is skipped; a stream that keeps failing ends the sound there.
+    for (int failures = 0; failures < 16;) {
+        long got = ov_read(&vorbis, buffer, sizeof buffer, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section);
+        if (got == 0) break;
+        if (got < 0) {
+            ++failures;
+            continue;
+        }
+        decoded.bytes.insert(decoded.bytes.end(), buffer, buffer + got);
+    }
+    ov_clear(&vorbis);
+    return decoded.channels > 0 && decoded.frequency > 0;
+}
+
+bool convert_to_output(pcm& decoded) {
+    sample_format target = output_format();
+    SDL_AudioCVT conversion;
+    int needed = SDL_BuildAudioCVT(&conversion, decoded.format, static_cast<Uint8>(decoded.channels),
+                                   decoded.frequency, target.format, static_cast<Uint8>(target.channels),
+                                   target.frequency);
+    if (needed < 0) return false;
+    if (needed == 0) return true;
+    int length = static_cast<int>(decoded.bytes.size());
+    conversion.len = length;
+    decoded.bytes.resize(static_cast<std::size_t>(length) * conversion.len_mult);
+    conversion.buf = decoded.bytes.data();
+    if (SDL_ConvertAudio(&conversion) != 0) return false;
+    decoded.bytes.resize(static_cast<std::size_t>(conversion.len_cvt));
+    return true;
+}
+
+}  // namespace
+
+void open_sound_output() {
+    if (output.tried) return;
+    output.tried = true;
+    quiet_alsa();
+    bool open = ready_sdl_subsystems(SDL_INIT_AUDIO) && open_mixer();
+    // Without a sound card SDL settles on a driver that cannot open; the game then
+    // plays into SDL's silent device, so that channels still start and end in time.
+    if (!open) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        open = ready_sdl_subsystems(SDL_INIT_AUDIO) && open_mixer();
+    }
+    if (open) std::atexit(close_output);
+}
+
+bool sound_output_open() {
+    return output.open;
+}
+
+sample_format output_format() {
+    return output.format;
+}
+
+sound::sound(std::vector<std::uint8_t> samples) : samples_(std::move(samples)) {
+    if (output.open)
+        chunk_ = Mix_QuickLoad_RAW(samples_.data(), static_cast<Uint32>(samples_.size()));
+}
+
+sound::~sound() {
+    if (chunk_ && output.open) Mix_FreeChunk(chunk_);
+}
+
+channel::channel(TSound sound)
+    : sound_(std::move(sound)), index_(output.open && sound_ && sound_->chunk() ? free_mixer_channel(this) : -1) {}
+
+channel::~channel() {
+    if (owns_index()) output.owners[static_cast<std::size_t>(index_)] = nullptr;
+}
+
+bool channel::owns_index() const {
+    return output.open && index_ >= 0 && static_cast<std::size_t>(index_) < output.owners.size() &&
+           output.owners[static_cast<std::size_t>(index_)] == this;
+}
+
+void channel::set_volume(double volume) {
+    volume_ = std::isnan(volume) ? 0 : std::clamp(volume, 0.0, 1.0);
+    if (started_ && owns_index()) Mix_Volume(index_, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+}
+
+void channel::resume() {
+    if (started_ || !owns_index() || !sound_ || !sound_->chunk()) {
+        started_ = true;
+        return;
+    }
+    started_ = true;
+    Mix_Volume(index_, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    Mix_PlayChannel(index_, sound_->chunk(), 0);
+}
+
+TSound load_sound(const Text& url, int /*flags*/) {
+    embedded_file file;
+    if (!open_embedded_file(url, file)) return nullptr;
+    open_sound_output();
+    pcm decoded;
+    bool read = starts_with(file, "RIFF") && starts_with(file, "WAVE", 8) ? decode_wav(file, decoded)
+                : starts_with(file, "OggS")                             ? decode_ogg(file, decoded)
+                                                                        : false;
+    if (!read || !convert_to_output(decoded)) return nullptr;
+    return std::make_shared<sound>(std::move(decoded.bytes));
+}
+
+TChannel new_paused_channel(const TSound& sound, const TChannel& /*reuse*/) {
+    open_sound_output();
+    return std::make_shared<channel>(sound);
+}
+
+void set_channel_volume(const TChannel& channel, double volume) {
+    if (channel) channel->set_volume(volume);
+}
+
+void resume_channel(const TChannel& channel) {
+    if (channel) channel->resume();
+}

@@ -1,0 +1,62 @@
+// Sounds and channels as the platform keeps them.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/sound.h"
+
+struct Mix_Chunk;
+
+// Starts sound output once: the system's device, else SDL's silent dummy device, else
+// none at all. Whatever happens, sounds load and channels work, and nothing is printed.
+void open_sound_output();
+// Whether a device (real or dummy) plays the channels.
+bool sound_output_open();
+
+// The samples every sound is converted to: the output's format, or this one without output.
+struct sample_format {
+    int frequency = 44100;
+    std::uint16_t format = 0x8010;  // signed 16-bit, the machine's byte order
+    int channels = 2;
+};
+sample_format output_format();
+
+class sound {
+public:
+    // samples: interleaved, in output_format().
+    explicit sound(std::vector<std::uint8_t> samples);
+    ~sound();
+    sound(const sound&) = delete;
+    sound& operator=(const sound&) = delete;
+
+    const std::vector<std::uint8_t>& samples() const { return samples_; }
+    // The mixer's view of the samples; null without sound output.
+    Mix_Chunk* chunk() const { return chunk_; }
+
+private:
+    std::vector<std::uint8_t> samples_;
+    Mix_Chunk* chunk_ = nullptr;
+};
+
+class channel {
+public:
+    // Takes a mixer channel of its own when there is sound output.
+    explicit channel(TSound sound);
+    ~channel();
+    channel(const channel&) = delete;
+    channel& operator=(const channel&) = delete;
+
+    void set_volume(double volume);
+    void resume();
+    // The mixer channel that plays this sound, -1 without sound output.
+    int index() const { return index_; }
+    bool started() const { return started_; }
+
+private:
+    bool owns_index() const;
+
+    TSound sound_;
+    int index_;
+    double volume_ = 1;
+    bool started_ = false;
+};
