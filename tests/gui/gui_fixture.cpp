@@ -58,6 +58,12 @@ void gui_test::TearDown() {
     reset_kit();
 }
 
+std::shared_ptr<window> shown_window() {
+    auto made = window::Create(0, 0, 640, 480);
+    made->hidden = 0;
+    return made;
+}
+
 void use_blank_skin() {
     gui_images = std::make_shared<gui_type>();
     button_image = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "gui/gui_element.h"
+#include "gui/window.h"
 #include "platform/display.h"
 #include "tests/support/fake_clock.h"
 
@@ -21,6 +22,8 @@ protected:
     scoped_fake_clock clock;
 };
 
+// A window over the whole display, shown, in gui_list.
+std::shared_ptr<window> shown_window();
 // Replaces the skin with one whose six images are all missing, so that widgets
 // draw only their texts; the button caches are emptied too.
 void use_blank_skin();

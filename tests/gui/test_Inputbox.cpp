@@ -13,8 +13,7 @@ class input_box : public gui_test {
 protected:
     void SetUp() override {
         gui_test::SetUp();
-        win = window::Create(0, 0, 400, 300);
-        win->hidden = 0;
+        win = shown_window();
         box = Inputbox::Create(0.0f, 65.0f, 400.0f, 25.0f, win, u"", 255, 255, 255);
         enter = button::Create(0, 200, 100.0f, 30.0f, u"ENTER", win);
     }

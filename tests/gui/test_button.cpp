@@ -14,8 +14,7 @@ class buttons : public gui_test {
 protected:
     void SetUp() override {
         gui_test::SetUp();
-        win = window::Create(0, 0, 400, 300);
-        win->hidden = 0;
+        win = shown_window();
     }
     std::shared_ptr<window> win;
 };

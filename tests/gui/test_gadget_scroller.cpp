@@ -34,8 +34,7 @@ class scroller : public gui_test {
 protected:
     void SetUp() override {
         gui_test::SetUp();
-        win = window::Create(0, 0, 640, 480);
-        win->hidden = 0;
+        win = shown_window();
         list = gadget_scroller::Create(20, 30, 100, 100, win);
     }
     std::shared_ptr<probe> add_probe(float height) {

@@ -29,8 +29,7 @@ class radio : public gui_test {
 protected:
     void SetUp() override {
         gui_test::SetUp();
-        win = window::Create(0, 0, 640, 480);
-        win->hidden = 0;
+        win = shown_window();
         list = gadget_scroller::Create(0, 0, 200, 300, win);
         one = radio_list::Create(list);
         one->add_button(u"A");
