@@ -36,7 +36,7 @@ int textbox::add_text(const Text& text) {
     } else {
         wrap_into_lines(text, limit);
     }
-    // Scrolled so that the newest line sits in the second row from the bottom.
+    // Scrolled so that the newest line is in view with one empty row below it.
     float rows = height / line_height();
     float first = static_cast<float>(line_list->Count()) - rows;
     current_line = static_cast<int>(first + 2.0f);
