@@ -22,11 +22,10 @@ stop() {
   file=$(pid_file "$1")
   [ -f "$file" ] || return 0
   pgid=$(cat "$file")
+  # The server keeps nothing that needs a shutdown: a worker that has not ended
+  # after a moment is killed.
   kill -TERM -- "-$pgid" 2>/dev/null || true
-  for _ in $(seq 50); do
-    kill -0 -- "-$pgid" 2>/dev/null || break
-    sleep 0.1
-  done
+  sleep 0.2
   kill -KILL -- "-$pgid" 2>/dev/null || true
   rm -f "$file"
 }
