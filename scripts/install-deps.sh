@@ -7,7 +7,7 @@ packages=(
   libogg-dev libvorbis-dev libenet-dev libcurl4-openssl-dev
   php-cli php-sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool imagemagick x11-utils
+  xvfb xdotool imagemagick x11-utils python3 locales
 )
 missing=()
 for p in "${packages[@]}"; do
