@@ -13,12 +13,13 @@ constexpr int pressed_look_ms = 300;
 // How far the label sinks in the pressed look.
 constexpr float pressed_label_drop = 2.0f;
 
-// The pressed look lasts while the clock is below the click time plus the look's
-// length, both signed 32-bit; the sum wraps like the clock does.
-bool shows_pressed_look(int pressed_timer) {
-    auto until = static_cast<std::int32_t>(static_cast<std::uint32_t>(pressed_timer) +
-                                           static_cast<std::uint32_t>(pressed_look_ms));
-    return clock_ms() < until;
+// The pressed look lasts for the look's length after a click. The time since the
+// click is taken modulo 2^32, so the look neither sticks to a button that was never
+// clicked while the clock stands below zero nor breaks when the clock wraps.
+bool shows_pressed_look(bool clicked, int pressed_timer) {
+    if (!clicked) return false;
+    auto elapsed = static_cast<std::uint32_t>(clock_ms()) - static_cast<std::uint32_t>(pressed_timer);
+    return elapsed < static_cast<std::uint32_t>(pressed_look_ms);
 }
 }
 
@@ -26,6 +27,7 @@ int button::update(int mouse_hit, int mouse_x, int mouse_y) {
     gui_element::update(mouse_hit, mouse_x, mouse_y);
     if (mouse_hit != 0 && mouse_over == 1) {
         pressed_timer = clock_ms();
+        clicked_ = true;
         pressed = 1;
         gui_clicked = 1;
     } else {
@@ -36,7 +38,7 @@ int button::update(int mouse_hit, int mouse_x, int mouse_y) {
 
 int button::render() {
     set_colour(255, 255, 255);
-    bool pressed_look = shows_pressed_look(pressed_timer);
+    bool pressed_look = shows_pressed_look(clicked_, pressed_timer);
     float top = label_top(*this);
     // Both scale factors come from the normal image, whichever image is drawn.
     draw_stretched(pressed_look ? button_pressed_image : button_image, button_image, x, y, width, height);

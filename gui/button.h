@@ -19,4 +19,8 @@ public:
     // A button in the parent container; the first one made after the skin fills the image cache.
     static std::shared_ptr<button> Create(int x, int y, float width, float height, const Text& label,
                                           const std::shared_ptr<gui_element>& parent);
+
+private:
+    // Whether any click has landed yet: only a click starts the pressed look.
+    bool clicked_ = false;
 };

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <memory>
 #include "gui/button.h"
 #include "gui/gui_kit.h"
@@ -68,6 +69,20 @@ TEST_F(buttons, pressed_look_drops_the_label_for_299_ms_and_not_at_300) {
         clock.set_ms(start_ms + t.after_ms);
         EXPECT_EQ(frame_of([] { pass(0, 50, 215); }), label_at(170, 30, t.label_y)) << t.after_ms << " ms";
     }
+}
+
+TEST_F(buttons, pressed_look_needs_a_click_and_survives_the_clock_wrap) {
+    use_blank_skin();
+    button::Create(0, 200, 100.0f, 30.0f, u"ENTER", win);
+    const std::int64_t wrap_ms = std::int64_t{1} << 31;
+    clock.set_ms(wrap_ms + 5000);
+    EXPECT_EQ(frame_of([] { pass(0, 50, 215); }), label_at(170, 30, 207)) << "never clicked, clock below zero";
+    clock.set_ms(wrap_ms - 100);
+    pass(1, 50, 215);
+    clock.set_ms(wrap_ms + 100);
+    EXPECT_EQ(frame_of([] { pass(0, 50, 215); }), label_at(170, 30, 209)) << "200 ms after a click across the wrap";
+    clock.set_ms(wrap_ms + 200);
+    EXPECT_EQ(frame_of([] { pass(0, 50, 215); }), label_at(170, 30, 207)) << "300 ms after it";
 }
 
 TEST_F(buttons, pressed_look_follows_the_time_alone) {
