@@ -9,14 +9,14 @@
 
 namespace {
 
-using game = riru_game;
+using riru_host = riru_game;
 
-TEST_F(game, a_second_listen_or_a_connect_of_a_listening_host_fails) {
+TEST_F(riru_host, a_second_listen_or_a_connect_of_a_listening_host_fails) {
     EXPECT_EQ(listen_for_peers(*listener, 0), 0);
     EXPECT_EQ(connect_to_peer_host(*listener, u"127.0.0.1", port, 100), 0);
 }
 
-TEST_F(game, connect_times_out_without_a_listener) {
+TEST_F(riru_host, connect_times_out_without_a_listener) {
     auto lonely = create_replication_host();
     auto probe = create_replication_host();
     ASSERT_EQ(listen_for_peers(*probe, 0), 1);
@@ -24,10 +24,10 @@ TEST_F(game, connect_times_out_without_a_listener) {
     // The probe never syncs, so nothing answers there.
     EXPECT_EQ(connect_to_peer_host(*lonely, u"127.0.0.1", silent_port, 200), 0);
     EXPECT_EQ(replication_host_port(*lonely), 0);
-    EXPECT_EQ(connect_to_peer_host(*lonely, u"no.such.host.invalid", port, 200), 0);
+    EXPECT_EQ(connect_to_peer_host(*lonely, u"", port, 200), 0);
 }
 
-TEST_F(game, a_joiner_is_told_at_once_of_the_objects_in_step) {
+TEST_F(riru_host, a_joiner_is_told_at_once_of_the_objects_in_step) {
     auto own = create_replicated_object(*listener);
     set_replicated_text(*own, 0, u"Host");
     set_replicated_int(*own, 1, 70000);
@@ -48,7 +48,7 @@ TEST_F(game, a_joiner_is_told_at_once_of_the_objects_in_step) {
 
 // The joiner's own object is still unannounced when its connect completes: it goes
 // out with the joiner's first sync, once.
-TEST_F(game, the_first_sync_announces_all_32_slots) {
+TEST_F(riru_host, the_first_sync_announces_all_32_slots) {
     auto joiner = create_replication_host();
     auto own = create_replicated_object(*joiner);
     for (int slot = 0; slot < 32; ++slot) set_replicated_text(*own, slot, u"");
@@ -76,7 +76,7 @@ TEST_F(game, the_first_sync_announces_all_32_slots) {
     EXPECT_EQ(get_replicated_text(*remote, 0), u"Pilot");
 }
 
-TEST_F(game, two_messages_in_one_sync_list_the_object_twice_with_the_later_values) {
+TEST_F(riru_host, two_messages_in_one_sync_list_the_object_twice_with_the_later_values) {
     auto joiner = join();
     auto own = create_replicated_object(*joiner);
     set_replicated_text(*own, 10, u"Victim,9");
@@ -94,7 +94,7 @@ TEST_F(game, two_messages_in_one_sync_list_the_object_twice_with_the_later_value
 }
 
 // Three copies: the joiners know each other only through the listener.
-class three_copies : public riru_game {
+class riru_three_copies : public riru_game {
 protected:
     void SetUp() override {
         riru_game::SetUp();
@@ -129,7 +129,7 @@ protected:
     std::shared_ptr<RIruObject> host_object, spare, first_object, second_object;
 };
 
-TEST_F(three_copies, every_copy_holds_every_object) {
+TEST_F(riru_three_copies, every_copy_holds_every_object) {
     EXPECT_EQ(count(*listener, 0), 4);
     EXPECT_EQ(count(*first_joiner, 0), 4);
     EXPECT_EQ(count(*second_joiner, 0), 4);
@@ -142,7 +142,7 @@ TEST_F(three_copies, every_copy_holds_every_object) {
     EXPECT_EQ(replicated_object_id(*named(*second_joiner, u"First")), 4);
 }
 
-TEST_F(three_copies, updates_reach_the_other_joiner_under_the_listeners_ids) {
+TEST_F(riru_three_copies, updates_reach_the_other_joiner_under_the_listeners_ids) {
     set_replicated_text(*first_object, 1, u"100.000000");
     set_replicated_text(*second_object, 1, u"200.000000");
     sync(*first_joiner);
@@ -162,7 +162,7 @@ TEST_F(three_copies, updates_reach_the_other_joiner_under_the_listeners_ids) {
     EXPECT_EQ(get_replicated_text(*second_object, 1), u"200.000000");
 }
 
-TEST_F(three_copies, a_joiner_that_leaves_closes_its_objects_on_every_copy) {
+TEST_F(riru_three_copies, a_joiner_that_leaves_closes_its_objects_on_every_copy) {
     leave_replication_peers(*first_joiner);
     EXPECT_EQ(count(*first_joiner, 3), 2);
     EXPECT_NE(named(*first_joiner, u"Host", 3), nullptr);
@@ -189,7 +189,7 @@ TEST_F(three_copies, a_joiner_that_leaves_closes_its_objects_on_every_copy) {
     EXPECT_EQ(count(*second_joiner, 3), 0);
 }
 
-TEST_F(three_copies, a_closed_local_object_goes_away_everywhere) {
+TEST_F(riru_three_copies, a_closed_local_object_goes_away_everywhere) {
     close_replicated_object(*second_object);
     sync(*second_joiner);
     sync(*listener);
@@ -205,14 +205,14 @@ TEST_F(three_copies, a_closed_local_object_goes_away_everywhere) {
 
 // Data that copies of the game never send changes nothing on the listener and is
 // not passed on.
-struct stray_case {
+struct riru_stray_case {
     const char* name;
     std::vector<std::uint8_t> packet;
 };
 
-class stray_messages : public riru_game, public testing::WithParamInterface<stray_case> {};
+class riru_stray_messages : public riru_game, public testing::WithParamInterface<riru_stray_case> {};
 
-TEST_P(stray_messages, change_no_object_and_are_not_relayed) {
+TEST_P(riru_stray_messages, change_no_object_and_are_not_relayed) {
     auto own = create_replicated_object(*listener);
     set_replicated_text(*own, 10, u"host");
     auto sender = join();
@@ -243,30 +243,30 @@ TEST_P(stray_messages, change_no_object_and_are_not_relayed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    all, stray_messages,
-    testing::Values(stray_case{"empty", {}}, stray_case{"one_byte", {0x20}},
-                    stray_case{"state_0", {0x00, 0x01, 0x61, 0x00, 0x01, 'x'}},
-                    stray_case{"state_4", {0x40, 0x01, 0x61, 0x00, 0x01, 'x'}},
-                    stray_case{"state_5_to_an_object", {0x50, 0x01, 0x61, 0x00, 0x01, 'x'}},
-                    stray_case{"state_15_with_junk", {0xF0, 0x01, 0xFF, 0xFF}},
-                    stray_case{"modified_unknown_id", {0x20, 0x07, 0x61, 0x00, 0x01, 'x'}},
-                    stray_case{"modified_id_0", {0x20, 0x00, 0x61, 0x00, 0x01, 'x'}},
-                    stray_case{"closed_unknown_id", {0x30, 0x02}},
-                    stray_case{"created_id_0", {0x10, 0x00, 0x61, 0x00, 0x01, 'x'}},
-                    stray_case{"second_announcement", {0x10, 0x01, 0x61, 0x00, 0x01, 'x'}}),
+    all, riru_stray_messages,
+    testing::Values(riru_stray_case{"empty", {}}, riru_stray_case{"one_byte", {0x20}},
+                    riru_stray_case{"state_0", {0x00, 0x01, 0x61, 0x00, 0x01, 'x'}},
+                    riru_stray_case{"state_4", {0x40, 0x01, 0x61, 0x00, 0x01, 'x'}},
+                    riru_stray_case{"state_5_to_an_object", {0x50, 0x01, 0x61, 0x00, 0x01, 'x'}},
+                    riru_stray_case{"state_15_with_junk", {0xF0, 0x01, 0xFF, 0xFF}},
+                    riru_stray_case{"modified_unknown_id", {0x20, 0x07, 0x61, 0x00, 0x01, 'x'}},
+                    riru_stray_case{"modified_id_0", {0x20, 0x00, 0x61, 0x00, 0x01, 'x'}},
+                    riru_stray_case{"closed_unknown_id", {0x30, 0x02}},
+                    riru_stray_case{"created_id_0", {0x10, 0x00, 0x61, 0x00, 0x01, 'x'}},
+                    riru_stray_case{"second_announcement", {0x10, 0x01, 0x61, 0x00, 0x01, 'x'}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A joiner's message that the listener cannot decode ends the listener.
-struct fatal_case {
+struct riru_fatal_case {
     const char* name;
     std::vector<std::uint8_t> packet;
     const char* error;
 };
 
-class fatal_messages : public riru_game, public testing::WithParamInterface<fatal_case> {};
+class riru_fatal_messages_DeathTest : public riru_game, public testing::WithParamInterface<riru_fatal_case> {};
 
-TEST_P(fatal_messages, end_the_receiving_copy) {
-    const fatal_case& c = GetParam();
+TEST_P(riru_fatal_messages_DeathTest, end_the_receiving_copy) {
+    const riru_fatal_case& c = GetParam();
     EXPECT_EXIT(
         {
             auto sender = join();
@@ -280,15 +280,15 @@ TEST_P(fatal_messages, end_the_receiving_copy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    all, fatal_messages,
-    testing::Values(fatal_case{"type_0", {0x10, 0x01, 0x01, 0x00}, "Invalid RIru data type"},
-                    fatal_case{"type_7", {0x10, 0x01, 0xE1, 0x00}, "Invalid RIru data type"},
-                    fatal_case{"text_past_the_end", {0x10, 0x01, 0x61, 0x00, 0x05, 'a'}, "Corrupt RIru message"},
-                    fatal_case{"integer_past_the_end", {0x10, 0x01, 0x21, 0x00, 0x00}, "Corrupt RIru message"}),
+    all, riru_fatal_messages_DeathTest,
+    testing::Values(riru_fatal_case{"type_0", {0x10, 0x01, 0x01, 0x00}, "Invalid RIru data type"},
+                    riru_fatal_case{"type_7", {0x10, 0x01, 0xE1, 0x00}, "Invalid RIru data type"},
+                    riru_fatal_case{"text_past_the_end", {0x10, 0x01, 0x61, 0x00, 0x05, 'a'}, "Corrupt RIru message"},
+                    riru_fatal_case{"integer_past_the_end", {0x10, 0x01, 0x21, 0x00, 0x00}, "Corrupt RIru message"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A datagram too big for the transport to read is outside input, not a broken transport.
-TEST_F(game, stray_big_datagrams_do_not_end_the_listener) {
+TEST_F(riru_host, stray_big_datagrams_do_not_end_the_listener) {
     const int sock = socket(AF_INET, SOCK_DGRAM, 0);
     ASSERT_GE(sock, 0);
     sockaddr_in to{};

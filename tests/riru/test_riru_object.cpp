@@ -75,19 +75,19 @@ TEST(riru_object, all_objects_in_the_order_they_came) {
     for (int state = 1; state <= 3; ++state) EXPECT_EQ(replicated_objects_by_state(*host, state)->Count(), 0);
 }
 
-TEST(riru_object_death, unknown_state_filter_is_fatal) {
+TEST(riru_object_DeathTest, unknown_state_filter_is_fatal) {
     auto host = create_replication_host();
     EXPECT_EXIT(replicated_objects_by_state(*host, 4), testing::ExitedWithCode(255), "Unknown object state");
     EXPECT_EXIT(replicated_objects_by_state(*host, -1), testing::ExitedWithCode(255), "Unknown object state");
 }
 
-TEST(riru_object_death, running_out_of_ids_is_fatal) {
+TEST(riru_object_DeathTest, running_out_of_ids_is_fatal) {
     auto host = create_replication_host();
     for (int i = 0; i < 4095; ++i) create_replicated_object(*host);
     EXPECT_EXIT(create_replicated_object(*host), testing::ExitedWithCode(255), "Out of RIru object IDs");
 }
 
-TEST(riru_object_death, a_message_too_large_is_fatal_at_the_sync) {
+TEST(riru_object_DeathTest, a_message_too_large_is_fatal_at_the_sync) {
     auto host = create_replication_host();
     auto object = create_replicated_object(*host);
     set_replicated_text(*object, 0, Text(65518, u'a'));
