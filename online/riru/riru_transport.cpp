@@ -1,10 +1,7 @@
 #include "online/riru/riru_transport.h"
 #include <enet/enet.h>
 #include <string>
-#include "online/riru/riru_message.h"
 #include "platform/errors.h"
-
-static_assert(riru_max_waiting_data >= 16 * riru_max_message_bytes);
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+#include "online/riru/riru_message.h"
 #include "platform/texts.h"
 
 struct _ENetAddress;
@@ -17,7 +18,7 @@ using riru_link = _ENetPeer*;
 constexpr int riru_max_peers = 32;
 constexpr int riru_channel_count = 1;
 // Waiting data a peer may leave buffered here before the transport holds it back.
-constexpr std::size_t riru_max_waiting_data = 16 * (2 + 65520);
+constexpr std::size_t riru_max_waiting_data = 16 * riru_max_message_bytes;
 // A datagram too big for the transport's receive buffer makes one poll fail after
 // consuming it; a stray one is outside input, not a broken transport. Only this many
 // failing polls in a row, more than the socket can hold stray datagrams, count as a

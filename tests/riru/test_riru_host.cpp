@@ -189,6 +189,17 @@ TEST_F(riru_three_copies, a_joiner_that_leaves_closes_its_objects_on_every_copy)
     EXPECT_EQ(count(*second_joiner, 3), 0);
 }
 
+// The joiners hold each other's objects through the listener alone.
+TEST_F(riru_three_copies, joiners_lose_every_remote_object_when_the_listener_goes) {
+    leave_replication_peers(*listener);
+    EXPECT_EQ(count(*listener, 3), 3);
+    for (int i = 0; i < 200 && first_joiner->peer_count() == 1; ++i) sync(*first_joiner);
+    EXPECT_EQ(count(*first_joiner, 3), 2);
+    for (int i = 0; i < 200 && second_joiner->peer_count() == 1; ++i) sync(*second_joiner);
+    EXPECT_EQ(count(*second_joiner, 3), 3);
+    EXPECT_NE(named(*second_joiner, u"First", 3), nullptr);
+}
+
 TEST_F(riru_three_copies, a_closed_local_object_goes_away_everywhere) {
     close_replicated_object(*second_object);
     sync(*second_joiner);
