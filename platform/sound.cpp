@@ -3,12 +3,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "platform/display_internal.h"
@@ -43,6 +45,19 @@ void quiet_alsa() {
     if (!alsa) return;
     auto set_handler = reinterpret_cast<int (*)(handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
     if (set_handler) set_handler(no_report);
+}
+
+// Whether the system's own drivers could reach a sound device at all: a sound card, or a
+// sound server's socket. Without either, trying them only costs start-up time.
+bool sound_device_possible() {
+    if (SDL_getenv("SDL_AUDIODRIVER") || SDL_getenv("PULSE_SERVER")) return true;
+    if (access("/dev/snd", F_OK) == 0) return true;
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    return runtime && access((std::string(runtime) + "/pulse/native").c_str(), F_OK) == 0;
+}
+
+void use_silent_device() {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
 }
 
 bool open_mixer() {
@@ -184,12 +199,13 @@ void open_sound_output() {
     if (output.tried) return;
     output.tried = true;
     quiet_alsa();
+    if (!sound_device_possible()) use_silent_device();
     bool open = ready_sdl_subsystems(SDL_INIT_AUDIO) && open_mixer();
     // Without a sound card SDL settles on a driver that cannot open; the game then
     // plays into SDL's silent device, so that channels still start and end in time.
     if (!open) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        use_silent_device();
         open = ready_sdl_subsystems(SDL_INIT_AUDIO) && open_mixer();
     }
     if (open) std::atexit(close_output);

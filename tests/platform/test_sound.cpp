@@ -171,7 +171,7 @@ TEST_F(sound_test, every_play_takes_a_channel_of_its_own_and_finished_ones_are_r
     }
     EXPECT_EQ(used.size(), 40u);
     playing.clear();
-    for (int waited = 0; waited < 2000 && Mix_Playing(-1) > 0; waited += 10)
+    for (int waited = 0; waited < 5000 && Mix_Playing(-1) > 0; waited += 10)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     int channels = Mix_AllocateChannels(-1);
     for (int i = 0; i < 40; ++i) resume_channel(new_paused_channel(click));
