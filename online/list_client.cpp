@@ -49,10 +49,10 @@ void choose_game_to_join() {
     }
 }
 
-// The clock reading at which the next refresh is due, in wrapping 32-bit time.
-int refresh_due_after(int last) {
-    return static_cast<int>(static_cast<unsigned>(last) + static_cast<unsigned>(refresh_interval_ms));
-}
+// Milliseconds from then to now on the wrapping 32-bit clock. Comparing readings
+// directly would refresh every frame for 100 s before the clock turns negative,
+// and never while it is negative.
+unsigned elapsed_since(int then, int now) { return static_cast<unsigned>(now) - static_cast<unsigned>(then); }
 
 }  // namespace
 
@@ -132,7 +132,7 @@ void poll_server_replies() {
 }
 
 void refresh_listing() {
-    if (listed == 1 && clock_ms() > refresh_due_after(last_refresh)) {
+    if (listed == 1 && elapsed_since(last_refresh, clock_ms()) > static_cast<unsigned>(refresh_interval_ms)) {
         last_refresh = clock_ms();
         refresh_server(game_name, player_name);
     }

@@ -56,5 +56,6 @@ void parse_servers(const Text& filter);
 // Pumps the library and handles the ping, list and refresh replies: sets my_ip,
 // list_received and join_ip; a failed ping or refresh ends the program.
 void poll_server_replies();
-// Sends the refresh when it is due on a listed host, then sleeps 10 ms.
+// On a listed host, sends the refresh once more than 100 s have passed since the
+// last one (by the wrapping clock); then sleeps 10 ms in every call.
 void refresh_listing();

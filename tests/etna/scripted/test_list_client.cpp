@@ -248,17 +248,31 @@ TEST_F(list_client_test, a_listed_host_refreshes_when_more_than_100_s_have_passe
     EXPECT_EQ(library.sent_count(), 2);
 }
 
-TEST_F(list_client_test, the_refresh_time_wraps_with_the_32_bit_clock) {
+TEST_F(list_client_test, the_refresh_is_due_by_the_time_passed_across_the_clock_wrap) {
+    struct reading {
+        int last_refresh;
+        long long clock;
+        int sent;
+    };
+    const reading cases[] = {
+        {0, 99999, 0},
+        {0, 100001, 1},
+        // 100000 ms after the last refresh the clock has wrapped past -2147483648.
+        {2147483647 - 50000, 2147483648LL + 49999, 0},
+        {2147483647 - 50000, 2147483648LL + 50000, 1},
+        {2147483647 - 10, 2147483647 - 5, 0},
+        // Up from the start while the clock reads negative.
+        {0, 2147483648LL + 5, 1},
+    };
     scoped_fake_clock clock;
     listed = 1;
-    last_refresh = 2147483647 - 50000;
-    // 100000 ms later the clock has wrapped to -2147483648 + 49999.
-    clock.set_ms(2147483648LL + 49999);
-    refresh_listing();
-    EXPECT_EQ(library.sent_count(), 0);
-    clock.set_ms(2147483648LL + 50000);
-    refresh_listing();
-    EXPECT_EQ(library.sent_count(), 1);
+    for (const auto& c : cases) {
+        last_refresh = c.last_refresh;
+        clock.set_ms(c.clock);
+        const int before = library.sent_count();
+        refresh_listing();
+        EXPECT_EQ(library.sent_count() - before, c.sent) << c.last_refresh << " " << c.clock;
+    }
 }
 
 }  // namespace
