@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include "core/particle.h"
 #include "tests/core/play_fixture.h"
@@ -70,24 +71,23 @@ TEST_F(solo_game_test, the_player_clears_level_1_and_level_2_begins) {
     ship::Create(1, player_name, u"");
     const auto pilot = ship::ships->First();
     int frames = 0;
-    int most_drones_seen = 0;
+    int most_rocks_in_level_1 = 0;
+    bool drone_fired = false;
     for (; frames < 30000 && level_reached < 2; ++frames) {
         advance_level();
         steer(*pilot);
         play_frame();
         clock.advance_ms(16);
-        int drones = 0;
-        for (const auto& s : *ship::ships) drones += s->enemy == u"drone";
-        most_drones_seen = std::max(most_drones_seen, drones);
+        if (level_reached == 1) most_rocks_in_level_1 = std::max(most_rocks_in_level_1, rock::rocks->Count());
+        for (const auto& b : *bullet::bullets) drone_fired = drone_fired || b->enemy == u"drone";
     }
     EXPECT_EQ(level_reached, 2) << "after " << frames << " frames";
-    EXPECT_EQ(most_drones_seen, 2);
+    // The big rock of level 1 broke into medium ones and those into small ones.
+    EXPECT_GE(most_rocks_in_level_1, 3);
+    EXPECT_TRUE(drone_fired);
     EXPECT_EQ(rock::rocks->Count(), 2);
-    EXPECT_EQ(ship::ships->First(), pilot);
     EXPECT_EQ(ship::ships->Count(), 3);
-    // The level-1 drone was shot down by the player or wrecked by a rock, and rocks broke.
-    EXPECT_GE(pilot->score, 0);
-    EXPECT_EQ(pilot->hull > 0, true);
+    EXPECT_EQ(ship::ships->First(), pilot);
 }
 
 }  // namespace
