@@ -48,7 +48,7 @@ std::vector<made_asset> make_assets(std::uint64_t seed)
 {
     std::vector<made_asset> out;
     out.push_back(picture_asset({"bullet.png", 292, 0.0, sheet_look::masked, bullet_mask}, paint_bullet));
-    out.push_back(picture_asset({"ship2.png", 4746, 12.0, sheet_look::masked, black}, paint_ship));
+    out.push_back(picture_asset({"ship2.png", 4746, 2.0, sheet_look::masked, black}, paint_ship));
     {
         const std::size_t frames = static_cast<std::size_t>(1.06 * laser_rate);
         const stereo laser = synth_laser(frames, laser_rate, seed + 3);
@@ -69,11 +69,11 @@ std::vector<made_asset> make_assets(std::uint64_t seed)
                               encode_wav_mono16(synth_explosion(wav_frames_for(232724, 1, 16), wav_rate, seed + 10), wav_rate)));
     out.push_back(picture_asset({"stars.png", 116246, 40.0, sheet_look::opaque, black},
                                 [&](double g) { return paint_stars(part(seed, 11), g); }));
-    out.push_back(picture_asset({"bigrock.png", 11623, 30.0, sheet_look::masked, black},
-                                [&](double g) { return paint_rock(part(seed, 12), 52.0, g); }));
-    out.push_back(picture_asset({"medrock.png", 8065, 30.0, sheet_look::masked, black},
-                                [&](double g) { return paint_rock(part(seed, 13), 36.0, g); }));
-    out.push_back(picture_asset({"smallrock.png", 3560, 30.0, sheet_look::masked, black},
+    out.push_back(picture_asset({"bigrock.png", 11623, 6.0, sheet_look::masked, black},
+                                [&](double g) { return paint_rock(part(seed, 12), 48.0, g); }));
+    out.push_back(picture_asset({"medrock.png", 8065, 6.0, sheet_look::masked, black},
+                                [&](double g) { return paint_rock(part(seed, 13), 37.0, g); }));
+    out.push_back(picture_asset({"smallrock.png", 3560, 6.0, sheet_look::masked, black},
                                 [&](double g) { return paint_rock(part(seed, 14), 22.0, g); }));
     {
         const std::size_t frames = wav_frames_for(174540, 2, 8);

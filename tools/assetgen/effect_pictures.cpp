@@ -25,7 +25,7 @@ colour fire_colour(double heat)
     return mix(rgb(255, 200, 60), rgb(255, 255, 235), (heat - 0.75) / 0.25);
 }
 
-// A billowing ball: dense in the middle, ragged and thin at its edge.
+// A billowing ball: 1 and more in the middle, 0 and less outside its ragged edge.
 double puff_density(const noise_field& n, double x, double y, double centre, double radius, double raggedness, int octaves)
 {
     const double dx = x - centre;
@@ -34,7 +34,7 @@ double puff_density(const noise_field& n, double x, double y, double centre, dou
     const double billow = octaves > 3 ? n.turbulence(x / 22.0, y / 22.0, octaves, 0.55)
                                       : 0.35 + 0.5 * n.fractal(x / 30.0, y / 30.0, octaves, 0.45);
     const double falloff = 1.0 - r - raggedness * (billow - 0.35);
-    return clamp01(falloff * 1.6);
+    return falloff;
 }
 
 std::vector<rgb8> finish(canvas& c, double grain, std::uint64_t seed)
@@ -51,11 +51,11 @@ png_picture paint_smoke(std::uint32_t seed, double grain)
     const noise_field n(seed, 1 << 20);
     canvas c(particle_size, particle_size);
     for_each_pixel(particle_size, particle_size, [&](int px, int py, double x, double y) {
-        const double density = std::pow(puff_density(n, x, y, 64.0, 56.0, 0.9, 3), 1.4);
+        const double density = smoothstep(0.0, 0.85, puff_density(n, x, y, 64.0, 56.0, 0.9, 3));
         if (density <= 0.0)
             return;
         const double shade = 0.55 + 0.45 * clamp01(0.5 + (64.0 - x + 64.0 - y) / 140.0);
-        c.paint(px, py, rgb(190, 188, 184) * (density * shade), 1.0);
+        c.paint(px, py, rgb(222, 220, 216) * (density * shade), 1.0);
     });
     return rgb_picture(particle_size, particle_size, finish(c, grain, seed));
 }
@@ -70,7 +70,7 @@ png_picture paint_explosion(std::uint32_t seed, int variant, double grain)
     for_each_pixel(particle_size, particle_size, [&](int px, int py, double x, double y) {
         const double dx = x - 64.0;
         const double dy = y - 64.0;
-        double density = puff_density(n, x, y, 64.0, radius, 1.2, 5);
+        double density = clamp01(1.6 * puff_density(n, x, y, 64.0, radius, 1.2, 5));
         if (variant == 1) {
             // Tongues of flame bursting outwards.
             const double a = std::atan2(dy, dx);
@@ -120,7 +120,7 @@ png_picture paint_fire(std::uint32_t seed, double grain)
                              static_cast<std::uint8_t>(std::lround(c.b * 255))});
     }
     for_each_pixel(fire_size, fire_size, [&](int, int, double x, double y) {
-        const double density = puff_density(n, x * 2.0, y * 2.0, 64.0, 54.0, 1.1, 3);
+        const double density = clamp01(1.6 * puff_density(n, x * 2.0, y * 2.0, 64.0, 54.0, 1.1, 3));
         const double core = std::exp(-(std::pow(x - 32.0, 2) + std::pow(y - 32.0, 2)) / 120.0);
         double heat = density > 0.0 ? density * 0.7 + 0.45 * core : 0.0;
         if (heat > 0.0)

@@ -26,8 +26,8 @@ double bolt_heat(double x, double y)
 {
     const double dx = x - 16.0;
     const double dy = y - 14.0;
-    const double reach = dy < 0 ? 3.2 : 7.5;
-    return std::exp(-(dx * dx) / 2.6 - (dy * dy) / (reach * reach));
+    const double reach = dy < 0 ? 3.6 : 8.0;
+    return std::exp(-(dx * dx) / 3.2 - (dy * dy) / (reach * reach));
 }
 
 double missile_body(double x, double y)
@@ -57,7 +57,7 @@ png_picture paint_bullet(double grain)
     canvas c(bullet_size, bullet_size);
     for_each_pixel(bullet_size, bullet_size, [&](int px, int py, double, double) {
         const double heat = bolt_heat(px + 0.5, py + 0.5);
-        if (heat < 0.08)
+        if (heat < 0.06)
             return;
         // Few distinct heats keep the little picture small.
         const double stepped = std::floor(heat * 8.0) / 8.0;

@@ -1,5 +1,6 @@
 #include "tools/assetgen/noise_field.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,28 +28,37 @@ int wrap(int i, int n)
 
 noise_field::noise_field(std::uint32_t seed_value, int period_value) : seed(seed_value), period(period_value) {}
 
-double noise_field::lattice(int ix, int iy, int period_now, int octave) const
+std::uint32_t noise_field::lattice(int ix, int iy, int period_now, int octave) const
 {
-    const std::uint32_t h = mix(static_cast<std::uint32_t>(wrap(ix, period_now)) * 0x9E3779B1u
+    return mix(static_cast<std::uint32_t>(wrap(ix, period_now)) * 0x9E3779B1u
         ^ mix(static_cast<std::uint32_t>(wrap(iy, period_now)) + seed * 0x85EBCA77u + static_cast<std::uint32_t>(octave) * 0xC2B2AE3Du));
-    return static_cast<double>(h) / 2147483647.5 - 1.0;
+}
+
+// The slope of the lattice point's gradient, seen from (dx, dy) away from it.
+double noise_field::ramp(int ix, int iy, int period_now, int octave, double dx, double dy) const
+{
+    const double angle = lattice(ix, iy, period_now, octave) * (6.283185307179586 / 4294967296.0);
+    return std::cos(angle) * dx + std::sin(angle) * dy;
 }
 
 double noise_field::octave_at(double x, double y, int period_now, int octave) const
 {
+    // Gradient noise: unlike plain value noise it shows no squares of its lattice.
     const double fx = std::floor(x);
     const double fy = std::floor(y);
     const int ix = static_cast<int>(fx);
     const int iy = static_cast<int>(fy);
-    const double tx = smooth(x - fx);
-    const double ty = smooth(y - fy);
-    const double a = lattice(ix, iy, period_now, octave);
-    const double b = lattice(ix + 1, iy, period_now, octave);
-    const double c = lattice(ix, iy + 1, period_now, octave);
-    const double d = lattice(ix + 1, iy + 1, period_now, octave);
+    const double rx = x - fx;
+    const double ry = y - fy;
+    const double tx = smooth(rx);
+    const double ty = smooth(ry);
+    const double a = ramp(ix, iy, period_now, octave, rx, ry);
+    const double b = ramp(ix + 1, iy, period_now, octave, rx - 1.0, ry);
+    const double c = ramp(ix, iy + 1, period_now, octave, rx, ry - 1.0);
+    const double d = ramp(ix + 1, iy + 1, period_now, octave, rx - 1.0, ry - 1.0);
     const double top = a + (b - a) * tx;
     const double bottom = c + (d - c) * tx;
-    return top + (bottom - top) * ty;
+    return std::clamp(1.4 * (top + (bottom - top) * ty), -1.0, 1.0);
 }
 
 double noise_field::at(double x, double y) const

@@ -14,7 +14,8 @@ public:
     double turbulence(double x, double y, int octaves, double gain = 0.5) const;
 
 private:
-    double lattice(int ix, int iy, int period_now, int octave) const;
+    std::uint32_t lattice(int ix, int iy, int period_now, int octave) const;
+    double ramp(int ix, int iy, int period_now, int octave, double dx, double dy) const;
     double octave_at(double x, double y, int period_now, int octave) const;
     double octaves_sum(double x, double y, int octaves, double gain, bool absolute) const;
     std::uint32_t seed;

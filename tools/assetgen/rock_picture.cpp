@@ -21,40 +21,41 @@ struct crater {
 };
 
 struct rock_shape {
-    noise_field outline;
+    noise_field lumps;
     noise_field bumps;
     double radius;
     std::vector<crater> craters;
 
-    // The rock's outline radius in the direction of (dx, dy).
-    double edge(double dx, double dy) const
+    // Positive inside the rock: a sphere pushed in and out by broad lumps.
+    double body(double x, double y) const
     {
-        const double a = std::atan2(dy, dx);
-        const double lumps = outline.fractal(2.0 + std::cos(a) * 1.3, 2.0 + std::sin(a) * 1.3, 3, 0.5);
-        return radius * (1.0 + 0.22 * lumps);
+        const double dx = (x - centre_x) / radius;
+        const double dy = (y - centre_y) / radius;
+        return 1.0 - (dx * dx + dy * dy) + 0.5 * lumps.fractal(x / (radius * 0.8), y / (radius * 0.8), 3, 0.45);
     }
 
+    // Distance to the outline in pixels, negative inside, from the body's slope.
     double distance(double x, double y) const
     {
-        const double dx = x - centre_x;
-        const double dy = y - centre_y;
-        return std::hypot(dx, dy) - edge(dx, dy);
+        const double e = 0.5;
+        const double gx = (body(x + e, y) - body(x - e, y)) / (2 * e);
+        const double gy = (body(x, y + e) - body(x, y - e)) / (2 * e);
+        return -body(x, y) / std::max(1e-6, std::hypot(gx, gy));
     }
 
-    // Surface height: a lumpy dome, rough bumps and crater bowls with raised rims.
+    // Surface height: the lumpy dome, rough bumps and crater bowls with raised rims.
     double height(double x, double y) const
     {
-        const double dx = x - centre_x;
-        const double dy = y - centre_y;
-        const double r = std::hypot(dx, dy) / edge(dx, dy);
-        double h = radius * std::sqrt(std::max(0.0, 1.0 - std::min(r, 1.0) * std::min(r, 1.0)));
-        h += radius * 0.05 * bumps.fractal(x / 18.0, y / 18.0, 3, 0.45);
+        double h = radius * 0.85 * std::sqrt(std::max(0.0, body(x, y)));
+        const double rough = bumps.fractal(x / 10.0, y / 10.0, 3, 0.5);
+        h += 2.0 * rough;
         for (const crater& c : craters) {
-            const double t = std::hypot(x - c.x, y - c.y) / c.radius;
+            // Worn, uneven crater walls rather than clean stamped circles.
+            const double t = std::hypot(x - c.x, y - c.y) / c.radius + 0.25 * rough;
             if (t < 1.0)
-                h -= c.radius * 0.45 * (1.0 - t * t);
-            else if (t < 1.6)
-                h += c.radius * 0.12 * std::sin((t - 1.0) / 0.6 * 3.14159265);
+                h -= c.radius * 0.35 * (1.0 - t * t);
+            else if (t < 1.5)
+                h += c.radius * 0.06 * std::sin((t - 1.0) / 0.5 * 3.14159265);
         }
         return h;
     }
@@ -62,13 +63,16 @@ struct rock_shape {
 
 rock_shape make_shape(std::uint32_t seed, double radius)
 {
-    rock_shape s{noise_field(seed, 4), noise_field(seed + 17, 1 << 20), radius, {}};
+    rock_shape s{noise_field(seed, 1 << 20), noise_field(seed + 17, 1 << 20), radius, {}};
     random_source random(seed);
-    const int count = 3 + static_cast<int>(radius / 12.0);
-    for (int i = 0; i < count; ++i) {
+    const int wanted = 3 + static_cast<int>(radius / 10.0);
+    for (int tries = 0; tries < 200 && static_cast<int>(s.craters.size()) < wanted; ++tries) {
         const double a = random.uniform(0.0, 6.2831853);
-        const double d = std::sqrt(random.uniform()) * radius * 0.7;
-        s.craters.push_back({centre_x + std::cos(a) * d, centre_y + std::sin(a) * d, radius * random.uniform(0.09, 0.24)});
+        const double d = std::sqrt(random.uniform()) * radius * 0.8;
+        const crater c{centre_x + std::cos(a) * d, centre_y + std::sin(a) * d, radius * random.uniform(0.08, 0.22)};
+        // Craters sit well inside the outline, so none bites a hole into the edge.
+        if (s.body(c.x, c.y) > 0.35)
+            s.craters.push_back(c);
     }
     return s;
 }
@@ -91,9 +95,7 @@ png_picture paint_rock(std::uint32_t seed, double radius, double grain)
         const double light = std::round(std::max(0.0, dot(normal, light_direction())) * 30.0) / 30.0;
         const double stain = tint.fractal(x / 24.0, y / 24.0, 2, 0.5);
         const colour base = mix(rgb(128, 112, 96), rgb(150, 146, 140), clamp01(0.5 + stain));
-        colour col = base * (0.12 + 1.0 * light);
-        const double rim = smoothstep(-3.0, 0.5, d);
-        col = col * (1.0 - 0.35 * rim);
+        const colour col = base * (0.12 + 1.0 * light);
         c.paint(px, py, col, coverage_of(d));
     });
     const rgb8 black{0, 0, 0};

@@ -47,6 +47,12 @@ double hull(double x, double y)
     return sd_polygon(x, y, fuselage);
 }
 
+// The dark radar nose, a separate piece at the front of the hull.
+double nose_cone(double x, double y)
+{
+    return std::max(hull(x, y), y - 8.0);
+}
+
 double canopy(double x, double y)
 {
     return sd_ellipse(x, y, axis, 20.5, 2.6, 7.0);
@@ -58,12 +64,22 @@ double nozzles(double x, double y)
     return sd_round_box(u, y, 34.4, 60.0, 1.9, 2.4, 0.8);
 }
 
+// Dark openings: the air intakes beside the cockpit and the gun muzzles ahead of the pods.
+double openings(double x, double y)
+{
+    const double u = axis + std::fabs(x - axis);
+    return std::min(sd_round_box(u, y, 37.6, 29.0, 0.9, 3.2, 0.5), sd_round_box(u, y, 57.0, 31.0, 0.7, 2.6, 0.3));
+}
+
 // Thin recessed panel lines that break the metal into plates.
 double panel_lines(double x, double y)
 {
     const double u = axis + std::fabs(x - axis);
     double d = std::fabs(y - 31.0);
     d = std::min(d, std::fabs(y - 45.0));
+    d = std::min(d, std::fabs(y - 8.0));
+    if (y > 29.0 && y < 56.0)
+        d = std::min(d, std::fabs(x - axis));
     d = std::min(d, sd_segment(u, y, {38.5, 33.0}, {52.0, 45.5}));
     d = std::min(d, sd_segment(u, y, {44.0, 40.0}, {44.0, 51.5}));
     return d;
@@ -111,9 +127,10 @@ void paint_canopy(canvas& c, double x, double y, int px, int py)
 void paint_exhaust(canvas& c, double x, double y, int px, int py)
 {
     const double u = std::fabs(x - axis);
-    const double flame = std::exp(-std::pow((u - 2.4) / 1.3, 2) - std::pow((y - 62.5) / 1.6, 2));
-    if (y > 60.5 && flame > 0.02)
-        c.add(px, py, colour{1.0, 0.55, 0.15} * flame);
+    const double flame = std::exp(-std::pow((u - 2.4) / 1.5, 2) - std::pow((y - 62.0) / 2.2, 2));
+    const double core = std::exp(-std::pow((u - 2.4) / 0.8, 2) - std::pow((y - 61.0) / 1.2, 2));
+    if (y > 59.5 && flame > 0.02)
+        c.add(px, py, colour{1.0, 0.5, 0.12} * flame + colour{0.6, 0.6, 0.4} * core);
 }
 }
 
@@ -125,6 +142,7 @@ png_picture paint_ship(double grain)
     const colour pod_colour = rgb(110, 118, 132);
     const colour nozzle_colour = rgb(70, 72, 80);
     const colour marking_colour = rgb(40, 110, 230);
+    const colour nose_colour = rgb(96, 100, 112);
     for_each_pixel(ship_width, ship_height, [&](int px, int py, double x, double y) {
         paint_exhaust(c, x, y, px, py);
         paint_part(c, fins, wing_colour, 1.6, x, y, px, py);
@@ -133,7 +151,10 @@ png_picture paint_ship(double grain)
             c.paint(px, py, metal(marking_colour, bevel_light(wings, x, y, 1.8, 1.4)), coverage_of(marking(x, y)));
         paint_part(c, gun_pods, pod_colour, 1.5, x, y, px, py);
         paint_part(c, nozzles, nozzle_colour, 1.2, x, y, px, py);
-        paint_part(c, hull, hull_colour, 3.0, x, y, px, py);
+        paint_part(c, hull, hull_colour, 5.0, x, y, px, py);
+        paint_part(c, nose_cone, nose_colour, 2.0, x, y, px, py);
+        if (openings(x, y) < 0.5)
+            c.paint(px, py, rgb(24, 26, 32), coverage_of(openings(x, y)));
         paint_canopy(c, x, y, px, py);
     });
     const rgb8 black{0, 0, 0};

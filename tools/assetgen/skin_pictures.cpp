@@ -35,8 +35,8 @@ std::vector<rgb8> finish(const canvas& c, double grain, std::uint64_t seed)
 png_picture paint_window(double grain)
 {
     canvas c(panel_size, panel_size);
-    auto outer = [](double x, double y) { return sd_round_box(x, y, 51.0, 51.0, 50.5, 50.5, 9.0); };
-    auto inner = [](double x, double y) { return sd_round_box(x, y, 51.0, 51.0, 43.0, 43.0, 4.0); };
+    auto outer = [](double x, double y) { return sd_round_box(x, y, 51.0, 51.0, 50.5, 50.5, 7.0); };
+    auto inner = [](double x, double y) { return sd_round_box(x, y, 51.0, 51.0, 45.5, 45.5, 4.0); };
     for_each_pixel(panel_size, panel_size, [&](int px, int py, double x, double y) {
         const double d = outer(x, y);
         if (d > 0.5)

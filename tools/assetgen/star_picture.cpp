@@ -56,7 +56,7 @@ png_picture paint_stars(std::uint32_t seed, double grain)
         const double v = py / 64.0;
         const double cloud = std::pow(clamp01(0.5 + 0.9 * gas.fractal(u, v, 6, 0.55)), 2.2);
         const double wisps = std::pow(clamp01(0.5 + 0.9 * veil.fractal(u, v, 5, 0.6)), 3.0);
-        colour sky = rgb(2, 3, 9) + rgb(30, 16, 52) * cloud + rgb(12, 30, 52) * wisps;
+        colour sky = rgb(2, 3, 8) + rgb(22, 12, 40) * cloud + rgb(8, 22, 40) * wisps;
         // Fine dust in the gas, so the nebula is not smooth plastic.
         sky = sky * (1.0 + 0.12 * dust.gaussian());
         c.paint(px, py, sky, 1.0);
