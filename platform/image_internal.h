@@ -23,7 +23,6 @@ public:
     int height() const { return height_; }
     int handle_x() const { return handle_x_; }
     int handle_y() const { return handle_y_; }
-    const std::vector<std::uint32_t>& pixels() const { return pixels_; }
 
     // The picture as a texture of the current renderer (null without a window).
     SDL_Texture* texture();
