@@ -78,16 +78,16 @@ std::vector<made_asset> make_assets(std::uint64_t seed)
     {
         const std::size_t frames = wav_frames_for(174540, 2, 8);
         const stereo crash = synth_crash(frames, wav_rate, seed + 15);
-        out.push_back(sound_asset("crash.wav", encode_wav_stereo8(crash.left, crash.right, wav_rate, seed + 15)));
+        out.push_back(sound_asset("crash.wav", encode_wav_stereo8(crash.left, crash.right, wav_rate)));
     }
-    out.push_back(picture_asset({"downarrow.png", 5330, 20.0, sheet_look::masked, black},
+    out.push_back(picture_asset({"downarrow.png", 5330, 8.0, sheet_look::masked, black},
                                 [](double g) { return paint_arrow(false, g); }));
-    out.push_back(picture_asset({"uparrow.png", 5321, 20.0, sheet_look::masked, black},
+    out.push_back(picture_asset({"uparrow.png", 5321, 8.0, sheet_look::masked, black},
                                 [](double g) { return paint_arrow(true, g); }));
-    out.push_back(picture_asset({"window.png", 5329, 20.0, sheet_look::masked, black}, paint_window));
-    out.push_back(picture_asset({"button.png", 1680, 10.0, sheet_look::masked, black},
+    out.push_back(picture_asset({"window.png", 5329, 8.0, sheet_look::masked, black}, paint_window));
+    out.push_back(picture_asset({"button.png", 1680, 3.0, sheet_look::masked, black},
                                 [](double g) { return paint_button(false, g); }));
-    out.push_back(picture_asset({"buttonpressed.png", 1694, 10.0, sheet_look::masked, black},
+    out.push_back(picture_asset({"buttonpressed.png", 1694, 3.0, sheet_look::masked, black},
                                 [](double g) { return paint_button(true, g); }));
     out.push_back(picture_asset({"paper.png", 3575, 20.0, sheet_look::opaque, black},
                                 [&](double g) { return paint_paper(part(seed, 21), g); }));

@@ -57,12 +57,21 @@ png_picture paint_window(double grain)
     return rgb_picture(panel_size, panel_size, finish(c, grain, 0x3140));
 }
 
+// The face of a button from top (0) to bottom (1): a raised one has a glossy upper half,
+// a pressed one is darker, shaded from its sunken upper rim.
+colour button_face(bool pressed, double t)
+{
+    if (pressed)
+        return mix(rgb(136, 150, 178), rgb(200, 210, 230), smoothstep(0.0, 0.6, t));
+    if (t < 0.5)
+        return mix(rgb(246, 248, 252), rgb(214, 220, 232), t / 0.5);
+    return mix(rgb(194, 202, 218), rgb(168, 178, 200), (t - 0.5) / 0.5);
+}
+
 png_picture paint_button(bool pressed, double grain)
 {
     canvas c(button_width, button_height);
     auto face = [](double x, double y) { return sd_round_box(x, y, 63.0, 15.0, 61.5, 13.5, 4.0); };
-    const colour top = pressed ? rgb(168, 182, 210) : rgb(236, 240, 248);
-    const colour bottom = pressed ? rgb(212, 222, 240) : rgb(168, 180, 202);
     for_each_pixel(button_width, button_height, [&](int px, int py, double x, double y) {
         c.paint(px, py, rgb(46, 52, 68), 1.0);
         const double d = face(x, y);
@@ -73,8 +82,9 @@ png_picture paint_button(bool pressed, double grain)
         double light = bevel_light(face, x, y, 2.5, 1.3);
         if (pressed)
             light = 2.0 * light_direction().z - light;
-        const colour base = mix(top, bottom, y / button_height);
-        c.paint(px, py, base * (0.35 + 0.75 * clamp01(light)), coverage_of(d));
+        const colour base = button_face(pressed, y / button_height);
+        const double shade = std::clamp(0.25 + 0.75 * light / light_direction().z, 0.3, 1.25);
+        c.paint(px, py, base * shade, coverage_of(d));
     });
     return rgb_picture(button_width, button_height, finish(c, grain, pressed ? 0xB2 : 0xB1));
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/assetgen/random_source.h"
 
 namespace {
 constexpr std::size_t wav_header_size = 44;
@@ -54,16 +53,12 @@ std::vector<std::uint8_t> encode_wav_mono16(const samples& mono, int rate)
     return out;
 }
 
-std::vector<std::uint8_t> encode_wav_stereo8(const samples& left, const samples& right, int rate, std::uint64_t seed)
+std::vector<std::uint8_t> encode_wav_stereo8(const samples& left, const samples& right, int rate)
 {
-    random_source dither(seed);
+    // Plain rounding, no dither: the quiet tail then ends in true silence rather than hiss.
     std::vector<std::uint8_t> out = wav_header(left.size() * 2, 2, rate, 8);
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        for (double s : {left[i], right[i]}) {
-            const double noise = dither.uniform() - dither.uniform();
-            const long v = std::clamp(std::lround(128.0 + s * 127.0 + noise), 0l, 255l);
-            out.push_back(static_cast<std::uint8_t>(v));
-        }
-    }
+    for (std::size_t i = 0; i < left.size(); ++i)
+        for (double s : {left[i], right[i]})
+            out.push_back(static_cast<std::uint8_t>(std::clamp(std::lround(128.0 + s * 127.0), 0l, 255l)));
     return out;
 }
