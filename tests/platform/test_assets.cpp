@@ -7,6 +7,11 @@
 #include <vector>
 
 #include "assets/embedded_assets.h"
+#include "platform/drawing.h"
+#include "platform/embedded.h"
+#include "platform/images.h"
+#include "platform/sound.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -266,6 +271,55 @@ TEST(embedded_assets, buttons_hold_no_black_and_the_star_tile_is_opaque) {
     ASSERT_EQ(stars.width, 256);
     for (int y = 0; y < stars.height; ++y)
         for (int x = 0; x < stars.width; ++x) ASSERT_EQ(stars.at(x, y)[3], 255) << x << "," << y;
+}
+
+Text embedded_name(const char* prefix, const char* name) { return utf8_to_text(std::string(prefix) + name); }
+
+void register_all_assets() {
+    for (std::size_t i = 0; i < embedded_asset_count; ++i)
+        register_embedded_file(embedded_name("", embedded_assets[i].name), embedded_assets[i].data, embedded_assets[i].size);
+}
+
+TEST(embedded_assets, load_through_the_platform_at_their_sizes) {
+    ASSERT_TRUE(open_test_display());
+    register_all_assets();
+    for (const expected_asset& e : table) {
+        if (e.kind == format::png) {
+            const TImage image = load_image(embedded_name("incbin::", e.name), -1);
+            ASSERT_TRUE(image) << e.name;
+            EXPECT_EQ(image_width(image), e.width) << e.name;
+            EXPECT_EQ(image_height(image), e.height) << e.name;
+        } else {
+            EXPECT_TRUE(load_sound(embedded_name("incbin::", e.name), 0)) << e.name;
+        }
+    }
+}
+
+// Drawn masked over a green field, as the game loads them, a picture shows none of its mask colour.
+TEST(embedded_assets, masked_pictures_draw_without_their_mask_colour) {
+    ASSERT_TRUE(open_test_display());
+    register_all_assets();
+    for (const background_case& c : {background_case{"bullet.png", 248, 0, 248}, {"ship2.png", 0, 0, 0},
+                                     {"missile.png", 0, 0, 0}, {"bigrock.png", 0, 0, 0}, {"window.png", 0, 0, 0}}) {
+        set_mask_colour(c.r, c.g, c.b);
+        const TImage image = load_image(embedded_name("incbin::", c.name), 1);
+        ASSERT_TRUE(image) << c.name;
+        set_blend_mode(mask_blend);
+        set_colour(0, 160, 0);
+        draw_rect(0, 0, 200, 200);
+        set_colour(255, 255, 255);
+        draw_image(image, 20, 20);
+        const pixel_picture shown = back_buffer_region(20, 20, image_width(image), image_height(image));
+        int mask_pixels = 0;
+        int field_pixels = 0;
+        for (std::uint32_t p : shown.pixels) {
+            mask_pixels += (p & 0xFFFFFFu) == (static_cast<std::uint32_t>(c.r) << 16 | c.g << 8 | c.b);
+            field_pixels += (p & 0xFFFFFFu) == 0x00A000u;
+        }
+        EXPECT_EQ(mask_pixels, 0) << c.name;
+        EXPECT_GT(field_pixels, 0) << c.name << ": its background shows the field through";
+        EXPECT_LT(field_pixels, static_cast<int>(shown.pixels.size())) << c.name << ": something is drawn";
+    }
 }
 
 }  // namespace
