@@ -139,12 +139,14 @@ int open_display(int width, int height, int /*depth*/, int rate, int /*flags*/) 
 
 void present_frame(int /*sync*/) {
     if (!shown.renderer) return;
-    pace_frame();
     SDL_Rect clip;
     SDL_RenderGetClipRect(shown.renderer, &clip);
     SDL_SetRenderTarget(shown.renderer, nullptr);
     SDL_SetTextureBlendMode(shown.back_buffer, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(shown.renderer, shown.back_buffer, nullptr, nullptr);
+    // The frame's drawing is done before the wait, so that the frame shows close to its time.
+    SDL_RenderFlush(shown.renderer);
+    pace_frame();
     SDL_RenderPresent(shown.renderer);
     SDL_SetRenderTarget(shown.renderer, shown.back_buffer);
     SDL_RenderSetClipRect(shown.renderer, SDL_RectEmpty(&clip) ? nullptr : &clip);
