@@ -1,5 +1,7 @@
 // The game's pictures, painted from a seed. Each gives the finished 8-bit picture at its
 // file's size; masked pictures leave their background colour exactly where nothing is drawn.
+// `grain` is the fine detail the size fitter may add to fill a file: film grain in most
+// pictures, more faint distant stars in the star tile.
 #pragma once
 #include <cstdint>
 

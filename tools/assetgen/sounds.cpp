@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "tools/assetgen/random_source.h"
@@ -180,17 +181,19 @@ samples synth_explosion(std::size_t frames, int rate, std::uint64_t seed)
 stereo synth_crash(std::size_t frames, int rate, std::uint64_t seed)
 {
     random_source random(seed);
-    const double left_modes[] = {310.0, 467.0, 822.0, 1135.0, 1590.0, 2240.0, 3050.0};
-    const double right_modes[] = {290.0, 503.0, 781.0, 1212.0, 1655.0, 2130.0, 3310.0};
+    // Many short, unevenly spaced modes: torn plating and rock, not a bell.
+    constexpr int modes = 14;
     std::vector<resonator> left_bank;
     std::vector<resonator> right_bank;
-    for (int k = 0; k < 7; ++k) {
-        left_bank.emplace_back(left_modes[k], 0.35 - 0.035 * k, rate);
-        right_bank.emplace_back(right_modes[k], 0.33 - 0.033 * k, rate);
+    for (int k = 0; k < modes; ++k) {
+        const double f = 180.0 * std::pow(1.32, k) * random.uniform(0.9, 1.1);
+        const double decay = random.uniform(0.06, 0.22);
+        left_bank.emplace_back(f * random.uniform(0.97, 1.03), decay, rate);
+        right_bank.emplace_back(f * random.uniform(0.97, 1.03), decay, rate);
     }
     // The main smash, then pieces of rock and hull clattering down.
-    const double impacts[] = {0.0, 0.16, 0.29, 0.47, 0.66, 0.9};
-    const double strengths[] = {1.0, 0.45, 0.35, 0.25, 0.16, 0.1};
+    const double impacts[] = {0.0, 0.16, 0.29, 0.47, 0.66, 0.9, 1.15, 1.42};
+    const double strengths[] = {1.0, 0.5, 0.4, 0.3, 0.2, 0.14, 0.09, 0.05};
     stereo out{samples(frames), samples(frames)};
     low_pass grit_left;
     low_pass grit_right;
@@ -198,9 +201,9 @@ stereo synth_crash(std::size_t frames, int rate, std::uint64_t seed)
     for (std::size_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / rate;
         double excite = 0.0;
-        for (int k = 0; k < 6; ++k)
+        for (std::size_t k = 0; k < std::size(impacts); ++k)
             if (t >= impacts[k])
-                excite += strengths[k] * std::exp(-(t - impacts[k]) / 0.012);
+                excite += strengths[k] * std::exp(-(t - impacts[k]) / 0.015);
         const double nl = random.uniform(-1.0, 1.0);
         const double nr = random.uniform(-1.0, 1.0);
         double ring_left = 0.0;
@@ -209,10 +212,10 @@ stereo synth_crash(std::size_t frames, int rate, std::uint64_t seed)
             ring_left += r.step(nl * excite);
         for (resonator& r : right_bank)
             ring_right += r.step(nr * excite);
-        const double body = 0.8 * thump(t, 140.0, 45.0, 0.04, 0.18, phase, rate);
-        const double grit = std::exp(-t / 0.4);
-        out.left[i] = body + 9.0 * ring_left + 0.8 * grit_left.step(nl, 3000.0, rate) * (excite + 0.1 * grit);
-        out.right[i] = body + 9.0 * ring_right + 0.8 * grit_right.step(nr, 3000.0, rate) * (excite + 0.1 * grit);
+        const double body = 0.9 * thump(t, 140.0, 45.0, 0.04, 0.2, phase, rate);
+        const double rubble = 0.12 * std::exp(-t / 0.5);
+        out.left[i] = body + 7.0 * ring_left + 1.2 * grit_left.step(nl, 2500.0, rate) * (excite + rubble);
+        out.right[i] = body + 7.0 * ring_right + 1.2 * grit_right.step(nr, 2500.0, rate) * (excite + rubble);
     }
     fade_tail(out.left, rate, 0.2);
     fade_tail(out.right, rate, 0.2);
