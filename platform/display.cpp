@@ -88,8 +88,13 @@ bool make_window(int width, int height) {
         SDL_SetWindowTitle(shown.window, text_to_utf8(title).c_str());
         return true;
     }
-    shown.window = SDL_CreateWindow(text_to_utf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    width, height, SDL_WINDOW_SHOWN);
+    // A window made for OpenGL from the start spares the renderer remaking it; where the
+    // video driver has no OpenGL (no screen), a plain window serves the software renderer.
+    for (Uint32 flags : {Uint32{SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL}, Uint32{SDL_WINDOW_SHOWN}}) {
+        shown.window = SDL_CreateWindow(text_to_utf8(title).c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, width, height, flags);
+        if (shown.window) break;
+    }
     if (!shown.window) return false;
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     shown.renderer = SDL_CreateRenderer(shown.window, -1, SDL_RENDERER_TARGETTEXTURE);
