@@ -48,16 +48,6 @@ void canvas::add(int x, int y, const colour& c)
     cover[i] = std::min(1.0, cover[i] + strength);
 }
 
-colour canvas::colour_at(int x, int y) const
-{
-    return pixels[static_cast<std::size_t>(y * w + x)];
-}
-
-double canvas::coverage_at(int x, int y) const
-{
-    return cover[static_cast<std::size_t>(y * w + x)];
-}
-
 namespace {
 std::uint8_t to_byte(double v)
 {

@@ -22,14 +22,10 @@ using rgb8 = std::array<std::uint8_t, 3>;
 class canvas {
 public:
     canvas(int width, int height);
-    int width() const { return w; }
-    int height() const { return h; }
     // Lays colour c over the pixel with the given coverage (0 leaves it, 1 replaces it).
     void paint(int x, int y, const colour& c, double coverage);
     // Adds light to the pixel, as a glow does.
     void add(int x, int y, const colour& c);
-    colour colour_at(int x, int y) const;
-    double coverage_at(int x, int y) const;
     // The picture as 8-bit RGB rows: uncovered pixels become background exactly,
     // covered ones keep their colour as painted over black.
     std::vector<rgb8> to_rgb8(const rgb8& background) const;

@@ -61,11 +61,6 @@ double noise_field::octave_at(double x, double y, int period_now, int octave) co
     return std::clamp(1.4 * (top + (bottom - top) * ty), -1.0, 1.0);
 }
 
-double noise_field::at(double x, double y) const
-{
-    return octave_at(x, y, period, 0);
-}
-
 double noise_field::octaves_sum(double x, double y, int octaves, double gain, bool absolute) const
 {
     double sum = 0.0;

@@ -1,13 +1,11 @@
-// Smooth value noise that repeats with a chosen period, so textures tile without seams.
+// Smooth gradient noise that repeats with a chosen period, so textures tile without seams.
 #pragma once
 #include <cstdint>
 
 class noise_field {
 public:
-    // period: lattice cells per repeat of the first octave (the pattern repeats every period units).
+    // The pattern repeats every `period` units (lattice cells of the first octave) in x and y.
     noise_field(std::uint32_t seed, int period);
-    // Smooth noise in [-1, 1] at (x, y), measured in lattice cells of the first octave.
-    double at(double x, double y) const;
     // Sum of octaves, each twice as fine and gain times as strong; roughly in [-1, 1].
     double fractal(double x, double y, int octaves, double gain = 0.5) const;
     // Like fractal, but of absolute values: the billowy, veined look of fire and smoke.

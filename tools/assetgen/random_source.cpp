@@ -23,11 +23,6 @@ double random_source::uniform(double lo, double hi)
     return lo + (hi - lo) * uniform();
 }
 
-int random_source::below(int n)
-{
-    return static_cast<int>(uniform() * n);
-}
-
 double random_source::gaussian()
 {
     const double u = uniform() + 1e-12;

@@ -11,8 +11,6 @@ public:
     double uniform();
     // A real uniform in [lo, hi).
     double uniform(double lo, double hi);
-    // An integer uniform in [0, n).
-    int below(int n);
     // A normally distributed real (mean 0, deviation 1).
     double gaussian();
 
