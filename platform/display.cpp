@@ -106,6 +106,11 @@ bool make_window(int width, int height) {
     return true;
 }
 
+// The viewport's clip rectangle, put back after work on the whole target.
+void restore_clip(const SDL_Rect& clip, bool clipped) {
+    SDL_RenderSetClipRect(shown.renderer, clipped ? &clip : nullptr);
+}
+
 }  // namespace
 
 bool ready_sdl_subsystems(std::uint32_t subsystems) {
@@ -146,6 +151,7 @@ void present_frame(int /*sync*/) {
     if (!shown.renderer) return;
     SDL_Rect clip;
     SDL_RenderGetClipRect(shown.renderer, &clip);
+    bool clipped = SDL_RenderIsClipEnabled(shown.renderer);
     SDL_SetRenderTarget(shown.renderer, nullptr);
     SDL_SetTextureBlendMode(shown.back_buffer, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(shown.renderer, shown.back_buffer, nullptr, nullptr);
@@ -154,17 +160,18 @@ void present_frame(int /*sync*/) {
     pace_frame();
     SDL_RenderPresent(shown.renderer);
     SDL_SetRenderTarget(shown.renderer, shown.back_buffer);
-    SDL_RenderSetClipRect(shown.renderer, SDL_RectEmpty(&clip) ? nullptr : &clip);
+    restore_clip(clip, clipped);
 }
 
 void clear_screen() {
     if (!shown.renderer) return;
     SDL_Rect clip;
     SDL_RenderGetClipRect(shown.renderer, &clip);
+    bool clipped = SDL_RenderIsClipEnabled(shown.renderer);
     SDL_RenderSetClipRect(shown.renderer, nullptr);
     SDL_SetRenderDrawColor(shown.renderer, 0, 0, 0, 255);
     SDL_RenderClear(shown.renderer);
-    SDL_RenderSetClipRect(shown.renderer, SDL_RectEmpty(&clip) ? nullptr : &clip);
+    restore_clip(clip, clipped);
 }
 
 int display_width() {

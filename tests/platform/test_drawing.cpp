@@ -211,6 +211,23 @@ TEST_F(drawing_test, tiles_fill_the_viewport_on_a_grid_through_the_handle) {
     EXPECT_EQ(pixel(12, 30), opaque(0, 0, 0));
 }
 
+TEST_F(drawing_test, the_viewport_clips_and_survives_a_present_and_a_clear) {
+    set_blend_mode(solid_blend);
+    set_viewport(10, 10, 5, 5);
+    present_frame();
+    clear_screen();
+    draw_rect(0, 0, 100, 100);
+    EXPECT_EQ(pixel(12, 12), opaque(255, 255, 255));
+    EXPECT_EQ(pixel(15, 12), opaque(0, 0, 0));
+    EXPECT_EQ(pixel(9, 12), opaque(0, 0, 0));
+    set_viewport(10, 10, 0, 0);
+    present_frame();
+    set_colour(255, 0, 0);
+    draw_rect(0, 0, 100, 100);
+    EXPECT_EQ(pixel(12, 12), opaque(255, 255, 255));
+    EXPECT_EQ(pixel(50, 50), opaque(0, 0, 0));
+}
+
 TEST_F(drawing_test, back_buffer_keeps_its_pixels_across_a_present) {
     set_colour(10, 20, 30);
     draw_rect(5, 5, 2, 2);
