@@ -39,7 +39,7 @@ double fins(double x, double y)
 double gun_pods(double x, double y)
 {
     const double u = axis + std::fabs(x - axis);
-    return sd_round_box(u, y, 57.0, 42.5, 1.7, 10.0, 1.6);
+    return sd_round_box(u, y, 56.8, 42.5, 2.2, 10.0, 1.8);
 }
 
 double hull(double x, double y)
@@ -68,7 +68,7 @@ double nozzles(double x, double y)
 double openings(double x, double y)
 {
     const double u = axis + std::fabs(x - axis);
-    return std::min(sd_round_box(u, y, 37.6, 29.0, 0.9, 3.2, 0.5), sd_round_box(u, y, 57.0, 31.0, 0.7, 2.6, 0.3));
+    return std::min(sd_round_box(u, y, 37.6, 29.0, 0.9, 3.2, 0.5), sd_round_box(u, y, 56.8, 31.0, 0.9, 2.6, 0.3));
 }
 
 // Thin recessed panel lines that break the metal into plates.
@@ -89,7 +89,7 @@ double panel_lines(double x, double y)
 double marking(double x, double y)
 {
     const double u = axis + std::fabs(x - axis);
-    return std::fabs(sd_segment(u, y, {47.0, 42.0}, {55.0, 49.5})) - 1.2;
+    return std::fabs(sd_segment(u, y, {46.5, 41.5}, {54.5, 49.0})) - 1.5;
 }
 
 colour metal(const colour& base, double light)
