@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""End-to-end scenarios: real copies of the game under Xvfb, the real list server, and test peers.
+
+    e2e.py --game ORBANTH --peer RIRU_TEST_PEER --source REPO --list-server-url URL SCENARIO
+
+Each scenario starts its own displays, list server and processes, and ends them all when it
+is over. Names are typed and "ENTER" clicked with xdotool; what a copy shows is read from
+screenshots (the labels above the ships are found pixel for pixel in the game's own font),
+and what it sends is read through a test peer joined to the host.
+"""
+
+import argparse
+import sys
+import time
+
+sys.dont_write_bytecode = True  # the harness sits in the source tree
+from session import Failure, Session, wait_for  # noqa: E402
+
+# A big rock covers a few thousand pixels; no ship comes near this.
+ROCK_PIXELS = 1200
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def seen_within(copy, text, timeout):
+    """Waits until the copy's screen shows the text; the time it was seen."""
+    wait_for(lambda: copy.shows(text), timeout, f'"{text}" on the screen of {copy.label}')
+    return time.monotonic()
+
+
+def rock_within(copy, timeout):
+    wait_for(lambda: copy.display.screenshot().largest_grey_patch() >= ROCK_PIXELS, timeout,
+             f"a big rock on the screen of {copy.label}")
+
+
+def sightings(copy, texts, seconds, interval=0.05):
+    """Screenshots for the given time: for each text, the times at which it was on the screen."""
+    seen = {text: [] for text in texts}
+    rocks = []
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        shot = copy.display.screenshot()
+        now = time.monotonic()
+        for text in texts:
+            if shot.find_text(copy.session.font, text):
+                seen[text].append(now)
+        if shot.largest_grey_patch() >= ROCK_PIXELS:
+            rocks.append(now)
+        time.sleep(interval)
+    return seen, rocks
+
+
+def host_lists_itself(session):
+    """A copy that finds no game hosts it, lists itself and plays level 1."""
+    server = session.list_server()
+    alice = session.host(server, "Alice")
+    listing = server.listing_of("Alice")
+    check(listing["game"] == "orbanth" and listing["ip"] == "127.0.0.1" and listing["port"] == 1234
+          and listing["maxplayers"] == 8 and listing["players"] == 1, f"unexpected listing {listing}")
+    seen_within(alice, "Level 1", 5)
+    seen_within(alice, "Drone 1", 10)
+    rock_within(alice, 10)
+    check(not alice.display.screenshot().is_black(), "the screen of play is black")
+    # A listening peer joins without writing: the host stays alone and in its solo level.
+    eye = session.test_peer("eye", 30)
+    update = wait_for(lambda: eye.latest("Alice"), 5, "an update of Alice's object")
+    check(update[4] == "30" and update[11] == "" and update[15] == "",
+          f"a host in its solo level sends a whole hull and no drone: {update}")
+    seen, _ = sightings(alice, ["Drone 1", "Drone 2", "CPU-1"], 1.5)
+    check(seen["Drone 1"] and not seen["Drone 2"] and not seen["CPU-1"], f"level 1 goes on: {seen}")
+    check(alice.alive(), "the host ended")
+
+
+def copies_see_each_other(session):
+    """A second copy joins the listed game, and each copy's ship appears on the other."""
+    server = session.list_server()
+    alice = session.host(server, "Alice")
+    eye = session.test_peer("eye", 60)
+    bob = session.joiner("Bob")
+    bob.skip_messages_until(lambda: eye.updates_of("Bob"), 20, "Bob's updates relayed by the host")
+    check(server.listing_of("Alice")["players"] == 2, "the list server did not count the joiner")
+    bob_update = eye.latest("Bob")
+    check(bob_update[11] in ("CPU-1", "CPU-2"), f"Bob's drone is missing: {bob_update}")
+    seen_within(alice, "Bob", 15)
+    seen_within(bob, "Alice", 15)
+    check(alice.alive() and bob.alive(), "a copy ended")
+
+
+def solo_ends_with_second_message(session):
+    """The host's solo level gives way to multiplayer with the peer's second message."""
+    server = session.list_server()
+    alice = session.host(server, "Alice")
+    seen_within(alice, "Drone 1", 10)
+    pilot = session.test_peer("pilot", 60, "--name", "Pilot", "--at", "320,400,0", "--pause", "3")
+    first = wait_for(lambda: pilot.time_of("step", "0"), 5, "the pilot's first message")
+    # Only the announcement has arrived: the level goes on.
+    seen, rocks = sightings(alice, ["Drone 1"], 2.0)
+    check(seen["Drone 1"] and rocks, f"the level ended before the second message (drone {seen}, rock {rocks})")
+    check(all(u.slots[11] == "" for u in pilot.updates_of("Alice")), "the host made a drone in its solo level")
+    second = wait_for(lambda: pilot.time_of("step", "1"), 5, "the pilot's second message")
+    check(second - first >= 2.5, "the pilot did not pause after its first message")
+    made = wait_for(lambda: next((u.when for u in pilot.updates_of("Alice") if u.slots[11] == "CPU-1"), None),
+                    3, 'the host\'s drone "CPU-1" in its slots')
+    print(f"CPU-1 reached the peer {made - second:.2f} s after the second message")
+    time.sleep(0.3)
+    seen, rocks = sightings(alice, ["Drone 1", "CPU-1"], 2.0)
+    check(not seen["Drone 1"], "the level drone stayed")
+    check(not rocks, "a rock stayed")
+    check(seen["CPU-1"], 'no "CPU-1" on the host\'s screen')
+    check(alice.alive(), "the host ended")
+
+
+def damage_report_reaches_ship(session):
+    """A damage report of a peer reaches the ship that bears the victim's name."""
+    server = session.list_server()
+    alice = session.host(server, "Alice")
+    seen_within(alice, "Drone 1", 10)
+    damage = 5  # no shot does 5 points, so only the report can take exactly 5 off
+    pilot = session.test_peer("pilot", 60, "--name", "Pilot", "--at", "600,460,90",
+                              "--report", f"Alice,{damage}@10")
+    sent = wait_for(lambda: pilot.time_of("report"), 8, "the report to go out")
+    before = [u for u in pilot.updates_of("Alice") if u.when <= sent]
+    check(before, "no update of Alice before the report")
+
+    def drop():
+        hulls = [int(before[-1].slots[4])] + [int(u.slots[4]) for u in pilot.updates_of("Alice", since=sent)]
+        return next((i for i in range(1, len(hulls)) if hulls[i - 1] - hulls[i] == damage), None)
+    wait_for(drop, 3, f"Alice's hull to drop by {damage}")
+    check(alice.alive(), "the host ended")
+
+
+def peer_drone_leaves_after_peer(session):
+    """A peer's drone stays about 2 s after its peer vanished, then leaves."""
+    server = session.list_server()
+    alice = session.host(server, "Alice")
+    seen_within(alice, "Drone 1", 10)
+    doomed = session.test_peer("doomed", 60, "--name", "Doomed", "--at", "560,440,180",
+                               "--drone", "CPU-9", "--drone-at", "300,150,0")
+    seen_within(alice, "CPU-9", 10)
+    time.sleep(0.5)
+    killed = doomed.kill()
+    seen, _ = sightings(alice, ["CPU-9", "Doomed"], 5.0)
+    check(seen["CPU-9"], "the drone was never seen after its peer ended")
+    stayed = seen["CPU-9"][-1] - killed
+    print(f"the drone was last seen {stayed:.2f} s after its peer ended")
+    check(stayed >= 1.2, f"the drone left too early ({stayed:.2f} s)")
+    check(stayed <= 3.0, f"the drone stayed too long ({stayed:.2f} s)")
+    check(seen["Doomed"], "the peer's player ship left with its peer")
+    check(alice.alive(), "the host ended")
+
+
+def gone_host_ends_joiner(session):
+    """A copy whose listed host is gone gives up after 10 s with "RIruConnect failed"."""
+    server = session.list_server()
+    check(server.request(opt="add", game="orbanth", server="Ghost", ip="127.0.0.1", maxplayers="8",
+                         port="1234") == "OK", "the fake game was not listed")
+    carol = session.copy("Carol")
+    clicked = carol.enter_name("Carol")
+    status = carol.wait_exit(25)
+    waited = time.monotonic() - clicked
+    print(f"the copy ended {waited:.2f} s after its name was entered")
+    check(status == 255, f"exit status {status}, expected 255")
+    check("RIruConnect failed" in carol.stderr(), f"stderr was {carol.stderr()!r}")
+    check(9.5 <= waited <= 13.0, f"the copy waited {waited:.2f} s for the host")
+    check(server.listing_of("Carol") is None, "the joiner listed a game")
+
+
+def escape_removes_listing(session):
+    """Escape ends a copy with status 0, and its listing goes."""
+    server = session.list_server()
+    alice = session.host(server, "Alice")
+    seen_within(alice, "Drone 1", 10)
+    alice.type_key("Escape")
+    status = alice.wait_exit(5)
+    check(status == 0, f"exit status {status}, expected 0: {alice.stderr()}")
+    check(server.listing_of("Alice") is None, f"the listing stayed: {server.listings()}")
+
+
+SCENARIOS = {f.__name__: f for f in (
+    host_lists_itself, copies_see_each_other, solo_ends_with_second_message, damage_report_reaches_ship,
+    peer_drone_leaves_after_peer, gone_host_ends_joiner, escape_removes_listing)}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--peer", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--list-server-url", required=True)
+    parser.add_argument("--keep", action="store_true", help="keep the scenario's files")
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    args = parser.parse_args()
+    started = time.monotonic()
+    try:
+        with Session(args) as session:
+            SCENARIOS[args.scenario](session)
+    except Failure as failure:
+        print(f"FAILED {args.scenario}: {failure}", file=sys.stderr)
+        return 1
+    print(f"passed {args.scenario} in {time.monotonic() - started:.1f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
