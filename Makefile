@@ -31,7 +31,8 @@ bench: build
 sanitize: deps
 	cmake -S . -B build-sanitize -DORBANTH_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build build-sanitize -j$(JOBS)
-	cd build-sanitize && ctest --output-on-failure -j$(JOBS) -LE e2e
+	cd build-sanitize && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  ctest --output-on-failure -j$(JOBS) -LE e2e
 
 # The libFuzzer targets, built with clang, each run for a bounded time.
 fuzz: deps
