@@ -27,6 +27,10 @@ play: build
 bench: build
 	@bash scripts/bench.sh $(BUILD)
 
+# One host and six joiners on loopback, every copy firing for a minute; prints its figures.
+soak: build
+	@bash scripts/soak.sh $(BUILD)
+
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
 	cmake -S . -B build-sanitize -DORBANTH_SANITIZE=ON $(CMAKE_FLAGS)

@@ -36,8 +36,9 @@ def rock_within(copy, timeout):
              f"a big rock on the screen of {copy.label}")
 
 
-def sightings(copy, texts, seconds, interval=0.05):
-    """Screenshots for the given time: for each text, the times at which it was on the screen."""
+def sightings(copy, texts, seconds, look_for_rocks=False, interval=0.03):
+    """Screenshots for the given time: for each text, the times at which it was on the screen, and
+    the times at which a big rock was."""
     seen = {text: [] for text in texts}
     rocks = []
     end = time.monotonic() + seconds
@@ -45,9 +46,12 @@ def sightings(copy, texts, seconds, interval=0.05):
         shot = copy.display.screenshot()
         now = time.monotonic()
         for text in texts:
-            if shot.find_text(copy.session.font, text):
+            where = shot.find_text(copy.session.font, text)
+            if where:
                 seen[text].append(now)
-        if shot.largest_grey_patch() >= ROCK_PIXELS:
+            if copy.session.verbose:
+                print(f"{now:.2f} {text} {where}")
+        if look_for_rocks and shot.largest_grey_patch() >= ROCK_PIXELS:
             rocks.append(now)
         time.sleep(interval)
     return seen, rocks
@@ -97,7 +101,7 @@ def solo_ends_with_second_message(session):
     pilot = session.test_peer("pilot", 60, "--name", "Pilot", "--at", "320,400,0", "--pause", "3")
     first = wait_for(lambda: pilot.time_of("step", "0"), 5, "the pilot's first message")
     # Only the announcement has arrived: the level goes on.
-    seen, rocks = sightings(alice, ["Drone 1"], 2.0)
+    seen, rocks = sightings(alice, ["Drone 1"], 2.0, look_for_rocks=True)
     check(seen["Drone 1"] and rocks, f"the level ended before the second message (drone {seen}, rock {rocks})")
     check(all(u.slots[11] == "" for u in pilot.updates_of("Alice")), "the host made a drone in its solo level")
     second = wait_for(lambda: pilot.time_of("step", "1"), 5, "the pilot's second message")
@@ -106,7 +110,7 @@ def solo_ends_with_second_message(session):
                     3, 'the host\'s drone "CPU-1" in its slots')
     print(f"CPU-1 reached the peer {made - second:.2f} s after the second message")
     time.sleep(0.3)
-    seen, rocks = sightings(alice, ["Drone 1", "CPU-1"], 2.0)
+    seen, rocks = sightings(alice, ["Drone 1", "CPU-1"], 2.0, look_for_rocks=True)
     check(not seen["Drone 1"], "the level drone stayed")
     check(not rocks, "a rock stayed")
     check(seen["CPU-1"], 'no "CPU-1" on the host\'s screen')
@@ -142,6 +146,8 @@ def peer_drone_leaves_after_peer(session):
     seen_within(alice, "CPU-9", 10)
     time.sleep(0.5)
     killed = doomed.kill()
+    if session.verbose:
+        print(f"killed at {killed:.2f}")
     seen, _ = sightings(alice, ["CPU-9", "Doomed"], 5.0)
     check(seen["CPU-9"], "the drone was never seen after its peer ended")
     stayed = seen["CPU-9"][-1] - killed
@@ -191,6 +197,7 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("--list-server-url", required=True)
     parser.add_argument("--keep", action="store_true", help="keep the scenario's files")
+    parser.add_argument("--verbose", action="store_true", help="tell where texts were seen")
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
     args = parser.parse_args()
     started = time.monotonic()

@@ -247,6 +247,8 @@ class Copy:
         self.display = Display(session)
         env = {**os.environ, **self.display.env(), "SDL_AUDIODRIVER": "dummy", "SDL_VIDEODRIVER": "x11"}
         env.pop("SDL_RENDER_DRIVER", None)
+        if session.render_driver:
+            env["SDL_RENDER_DRIVER"] = session.render_driver
         self.stderr_path = os.path.join(session.dir, f"{label}.stderr")
         self.process = session.spawn([session.game], env=env, log_name=label, stderr_path=self.stderr_path)
         self.window = wait_for(self._find_window, 15, f"the window of {label}", interval=0.1)
@@ -297,9 +299,11 @@ class Copy:
         """Whether the copy's screen shows the text now."""
         return bool(self.display.screenshot().find_text(self.session.font, text))
 
-    def cpu_ticks(self):
-        """utime + stime of the copy's process, in clock ticks."""
-        with open(f"/proc/{self.process.pid}/stat") as f:
+    def cpu_ticks(self, main_thread_only=False):
+        """utime + stime of the copy's process, or of its game thread alone, in clock ticks."""
+        pid = self.process.pid
+        path = f"/proc/{pid}/task/{pid}/stat" if main_thread_only else f"/proc/{pid}/stat"
+        with open(path) as f:
             fields = f.read().rsplit(")", 1)[1].split()
         return int(fields[11]) + int(fields[12])
 
@@ -377,6 +381,8 @@ class Session:
         self.source_dir = os.path.abspath(args.source)
         self.list_server_url = args.list_server_url
         self.keep_dir = args.keep
+        self.verbose = args.verbose
+        self.render_driver = getattr(args, "render_driver", None)
         self.font = Font(self.source_dir)
         self.dir = tempfile.mkdtemp(prefix="orbanth-e2e-")
         self.processes = []

@@ -1,0 +1,236 @@
+#!/usr/bin/env python3
+"""The soak: one host and several joiners on loopback, every copy firing, for a minute.
+
+    soak.py --game ORBANTH --peer RIRU_TEST_PEER --source REPO --list-server-url URL
+            [--joiners 6] [--seconds 60]
+
+It fails when a copy ends, when the host does not relay every copy's object to a listening
+test peer, or when a copy does not show every other copy's ship. It reports the host's CPU time
+per frame, the bytes that each copy sends per network step and the host's relay load, read
+from the loopback traffic of the replication port (that needs CAP_NET_RAW; without it the
+traffic figures are left out).
+"""
+
+import argparse
+import os
+import socket
+import struct
+import subprocess
+import sys
+import threading
+import time
+
+sys.dont_write_bytecode = True  # the harness sits in the source tree
+from session import GAME_PORT, Failure, Session  # noqa: E402
+
+FRAME_RATE = 60
+# The game runs one network step per "update riru" event: the first timer update more than
+# 200 ms after the last one, so one step in every 13 frames at 60 frames per second.
+STEP_SECONDS = 13 / FRAME_RATE
+PACKET_OUTGOING = 4
+ETHERNET_HEADER_BYTES = 14
+
+
+class LoopbackTraffic:
+    """Counts the UDP payload bytes and datagrams to and from the replication port on loopback."""
+
+    def __init__(self):
+        self.sent = {}  # (source port, destination port) -> [datagrams, bytes]
+        self.lock = threading.Lock()
+        self.running = False
+        try:
+            self.sock = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.ntohs(0x0003))
+            self.sock.bind(("lo", 0))
+            self.sock.settimeout(0.2)
+        except (PermissionError, OSError):
+            self.sock = None
+
+    def start(self):
+        if not self.sock:
+            return
+        self.running = True
+        self.thread = threading.Thread(target=self._capture, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        self.running = False
+        if self.sock:
+            self.thread.join(2)
+            self.sock.close()
+
+    def _capture(self):
+        while self.running:
+            try:
+                frame, address = self.sock.recvfrom(65535)
+            except socket.timeout:
+                continue
+            # Loopback shows every datagram twice, going out and coming in: count it once.
+            if address[2] == PACKET_OUTGOING:
+                self._count(frame[ETHERNET_HEADER_BYTES:])
+
+    def _count(self, ip):
+        if len(ip) < 20 or ip[9] != socket.IPPROTO_UDP:
+            return
+        udp = ip[(ip[0] & 0x0F) * 4:]
+        if len(udp) < 8:
+            return
+        source, destination, length = struct.unpack("!HHH", udp[:6])
+        if GAME_PORT not in (source, destination):
+            return
+        with self.lock:
+            counts = self.sent.setdefault((source, destination), [0, 0])
+            counts[0] += 1
+            counts[1] += length - 8
+
+    def snapshot(self):
+        with self.lock:
+            return {key: list(value) for key, value in self.sent.items()}
+
+
+def difference(after, before):
+    return {key: [a - b for a, b in zip(value, before.get(key, [0, 0]))] for key, value in after.items()}
+
+
+def start_firing(session, copy, seconds):
+    """Presses Space ten times a second on the copy's window and turns it now and then."""
+    session.spawn(["bash", "-c", "end=$((SECONDS + $1)); while [ $SECONDS -lt $end ]; do "
+                   "xdotool key --delay 100 space space space space d d space space space space; done",
+                   "firing", str(seconds)],
+                  log_name=f"{copy.label}-firing", env={**os.environ, **copy.display.env()})
+
+
+def look_at_screens(session, copies, names, shown):
+    """Adds to each copy's set the names of the others that its screen shows now.
+
+    A peer's player ship, once made, stays on a copy until the copy ends, so a name seen once
+    stays held; labels come and go behind explosions and at the screen edges."""
+    for copy in copies:
+        missing = set(names) - {copy.label} - shown[copy.label]
+        if not missing:
+            continue
+        shot = copy.display.screenshot()
+        shown[copy.label] |= {name for name in missing if shot.find_text(session.font, name)}
+
+
+def unseen_ships(names, shown):
+    return {label: sorted(set(names) - {label} - seen) for label, seen in shown.items()
+            if seen != set(names) - {label}}
+
+
+def udp_ports(processes):
+    """The local UDP port of each labelled process, from the socket table."""
+    table = subprocess.run(["ss", "-uanpH"], capture_output=True, text=True).stdout.splitlines()
+    ports = {}
+    for label, process in processes.items():
+        for line in table:
+            if f"pid={process.pid}," in line:
+                ports[int(line.split()[3].rsplit(":", 1)[1])] = label
+    return ports
+
+
+def report_traffic(traffic, seconds, host_ports):
+    """Prints bytes per step per copy and the host's relay load from the counted datagrams."""
+    steps = seconds / STEP_SECONDS
+    uplinks = {src: v for (src, dst), v in traffic.items() if dst == GAME_PORT}
+    downlinks = {dst: v for (src, dst), v in traffic.items() if src == GAME_PORT}
+    for port, (datagrams, sent) in sorted(uplinks.items(), key=lambda item: host_ports.get(item[0], "")):
+        label = host_ports.get(port, f"port {port}")
+        down = downlinks.get(port, [0, 0])
+        print(f"  {label:>10}: sends {sent / steps:7.0f} B/step ({datagrams / seconds:5.1f} datagrams/s),"
+              f" receives {down[1] / steps:7.0f} B/step from the host")
+    into = sum(v[1] for v in uplinks.values())
+    out = sum(v[1] for v in downlinks.values())
+    print(f"  host: receives {into / seconds / 1024:.1f} KiB/s, sends {out / seconds / 1024:.1f} KiB/s"
+          f" ({sum(v[0] for v in downlinks.values()) / seconds:.0f} datagrams/s) to {len(downlinks)} peers")
+
+
+def soak(session, joiner_count, seconds):
+    server = session.list_server()
+    traffic = LoopbackTraffic()
+    host = session.host(server, "Host")
+    eye = session.test_peer("eye", seconds + 600)
+    joiners = []
+    for number in range(1, joiner_count + 1):
+        joiner = session.joiner(f"Pilot{number}")
+        joiner.skip_messages_until(lambda j=joiner: eye.updates_of(j.label), 30,
+                                   f"the updates of {joiner.label} relayed by the host")
+        joiners.append(joiner)
+    copies = [host] + joiners
+    names = [c.label for c in copies]
+    print(f"{len(copies)} copies in play; firing for {seconds} s")
+    for copy in copies:
+        start_firing(session, copy, seconds)
+    traffic.start()
+    before = traffic.snapshot()
+    started = time.monotonic()
+    ticks = {c.label: c.cpu_ticks() for c in copies}
+    host_thread_ticks = host.cpu_ticks(main_thread_only=True)
+    shown = {c.label: set() for c in copies}
+    while time.monotonic() - started < seconds:
+        ended = [c.label for c in copies if not c.alive()]
+        if ended:
+            raise Failure(f"{', '.join(ended)} ended during the soak: "
+                          + " ".join(c.stderr() for c in copies if not c.alive()))
+        look_at_screens(session, copies, names, shown)
+        time.sleep(0.5)
+    elapsed = time.monotonic() - started
+    used = {c.label: c.cpu_ticks() - ticks[c.label] for c in copies}
+    host_thread_used = host.cpu_ticks(main_thread_only=True) - host_thread_ticks
+    counted = difference(traffic.snapshot(), before)
+    traffic.stop()
+
+    recent = time.monotonic() - 5
+    missing = [name for name in names if not eye.updates_of(name, since=recent)]
+    if missing:
+        raise Failure(f"the host stopped relaying the objects of {missing}")
+    deadline = time.monotonic() + 30
+    while unseen_ships(names, shown) and time.monotonic() < deadline:
+        look_at_screens(session, copies, names, shown)
+    unseen = unseen_ships(names, shown)
+    if unseen:
+        raise Failure(f"copies that did not show every other ship: {unseen}")
+
+    host_steps = len([u for u in eye.updates_of("Host", since=started) if u.when <= started + elapsed])
+    tick = os.sysconf("SC_CLK_TCK")
+    frames = elapsed * FRAME_RATE
+    print(f"soak of {elapsed:.0f} s passed: no copy ended, every copy's object reached the listening"
+          " peer, and every copy showed every other copy's ship")
+    print(f"host CPU: {used['Host'] / tick / frames * 1000:.2f} ms per frame"
+          f" with every thread, {host_thread_used / tick / frames * 1000:.2f} ms on the game thread"
+          f" (a frame lasts {1000 / FRAME_RATE:.1f} ms)")
+    print(f"host network steps: {host_steps / elapsed:.2f} per second"
+          f" ({1 / STEP_SECONDS:.2f} when every frame keeps its time)")
+    per_joiner = [used[j.label] / tick / frames * 1000 for j in joiners]
+    print(f"joiners' CPU: {min(per_joiner):.2f} to {max(per_joiner):.2f} ms per frame")
+    if not traffic.sock:
+        print("traffic not measured: capturing loopback needs CAP_NET_RAW")
+        return
+    host_ports = udp_ports({**{c.label: c.process for c in joiners}, "listener": eye.process})
+    print(f"traffic on the replication port, UDP payload with the transport's own headers and"
+          f" acknowledgements, {STEP_SECONDS * 1000:.0f} ms per step:")
+    report_traffic(counted, elapsed, host_ports)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--peer", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--list-server-url", required=True)
+    parser.add_argument("--joiners", type=int, default=6)
+    parser.add_argument("--seconds", type=float, default=60)
+    parser.add_argument("--render-driver", help="SDL_RENDER_DRIVER for the copies (SDL's choice by default)")
+    parser.add_argument("--keep", action="store_true", help="keep the soak's files")
+    parser.add_argument("--verbose", action="store_true")
+    args = parser.parse_args()
+    try:
+        with Session(args) as session:
+            soak(session, args.joiners, args.seconds)
+    except Failure as failure:
+        print(f"SOAK FAILED: {failure}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
