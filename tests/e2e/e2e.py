@@ -14,7 +14,7 @@ import sys
 import time
 
 sys.dont_write_bytecode = True  # the harness sits in the source tree
-from session import Failure, Session, wait_for  # noqa: E402
+from session import Failure, Session, add_session_arguments, wait_for  # noqa: E402
 
 # A big rock covers a few thousand pixels; no ship comes near this.
 ROCK_PIXELS = 1200
@@ -192,12 +192,7 @@ SCENARIOS = {f.__name__: f for f in (
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--peer", required=True)
-    parser.add_argument("--source", required=True)
-    parser.add_argument("--list-server-url", required=True)
-    parser.add_argument("--keep", action="store_true", help="keep the scenario's files")
-    parser.add_argument("--verbose", action="store_true", help="tell where texts were seen")
+    add_session_arguments(parser)
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
     args = parser.parse_args()
     started = time.monotonic()

@@ -25,6 +25,17 @@ INPUT_BOX_POINT = (200, 77)
 ENTER_BUTTON_POINT = (50, 215)
 
 
+def add_session_arguments(parser):
+    """The command-line options that every driver of a Session takes."""
+    parser.add_argument("--game", required=True, help="the game's executable, with ETNA.dll beside it")
+    parser.add_argument("--peer", required=True, help="the test peer's executable")
+    parser.add_argument("--source", required=True, help="the repository, for the list server and the font")
+    parser.add_argument("--list-server-url", required=True, help="the list server URL the game was built with")
+    parser.add_argument("--render-driver", help="SDL_RENDER_DRIVER for the copies (SDL's choice by default)")
+    parser.add_argument("--keep", action="store_true", help="keep the files of the run")
+    parser.add_argument("--verbose", action="store_true", help="tell where texts were seen")
+
+
 class Failure(Exception):
     """A scenario's expectation that did not hold."""
 
@@ -382,7 +393,7 @@ class Session:
         self.list_server_url = args.list_server_url
         self.keep_dir = args.keep
         self.verbose = args.verbose
-        self.render_driver = getattr(args, "render_driver", None)
+        self.render_driver = args.render_driver
         self.font = Font(self.source_dir)
         self.dir = tempfile.mkdtemp(prefix="orbanth-e2e-")
         self.processes = []

@@ -21,7 +21,7 @@ import threading
 import time
 
 sys.dont_write_bytecode = True  # the harness sits in the source tree
-from session import GAME_PORT, Failure, Session  # noqa: E402
+from session import GAME_PORT, Failure, Session, add_session_arguments  # noqa: E402
 
 FRAME_RATE = 60
 # The game runs one network step per "update riru" event: the first timer update more than
@@ -213,15 +213,9 @@ def soak(session, joiner_count, seconds):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--peer", required=True)
-    parser.add_argument("--source", required=True)
-    parser.add_argument("--list-server-url", required=True)
+    add_session_arguments(parser)
     parser.add_argument("--joiners", type=int, default=6)
     parser.add_argument("--seconds", type=float, default=60)
-    parser.add_argument("--render-driver", help="SDL_RENDER_DRIVER for the copies (SDL's choice by default)")
-    parser.add_argument("--keep", action="store_true", help="keep the soak's files")
-    parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args()
     try:
         with Session(args) as session:
