@@ -38,13 +38,15 @@ def rock_within(copy, timeout):
 
 def sightings(copy, texts, seconds, look_for_rocks=False, interval=0.03):
     """Screenshots for the given time: for each text, the times at which it was on the screen, and
-    the times at which a big rock was."""
+    the share of the screenshots that showed a big rock."""
     seen = {text: [] for text in texts}
-    rocks = []
+    rocks = 0
+    frames = 0
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         shot = copy.display.screenshot()
         now = time.monotonic()
+        frames += 1
         for text in texts:
             where = shot.find_text(copy.session.font, text)
             if where:
@@ -52,9 +54,9 @@ def sightings(copy, texts, seconds, look_for_rocks=False, interval=0.03):
             if copy.session.verbose:
                 print(f"{now:.2f} {text} {where}")
         if look_for_rocks and shot.largest_grey_patch() >= ROCK_PIXELS:
-            rocks.append(now)
+            rocks += 1
         time.sleep(interval)
-    return seen, rocks
+    return seen, rocks / frames if frames else 0.0
 
 
 def host_lists_itself(session):
@@ -101,8 +103,9 @@ def solo_ends_with_second_message(session):
     pilot = session.test_peer("pilot", 60, "--name", "Pilot", "--at", "320,400,0", "--pause", "3")
     first = wait_for(lambda: pilot.time_of("step", "0"), 5, "the pilot's first message")
     # Only the announcement has arrived: the level goes on.
-    seen, rocks = sightings(alice, ["Drone 1"], 2.0, look_for_rocks=True)
-    check(seen["Drone 1"] and rocks, f"the level ended before the second message (drone {seen}, rock {rocks})")
+    seen, rock_share = sightings(alice, ["Drone 1"], 2.0, look_for_rocks=True)
+    check(seen["Drone 1"] and rock_share >= 0.5,
+          f"the level ended before the second message (drone {seen}, rock in {rock_share:.0%} of the frames)")
     check(all(u.slots[11] == "" for u in pilot.updates_of("Alice")), "the host made a drone in its solo level")
     second = wait_for(lambda: pilot.time_of("step", "1"), 5, "the pilot's second message")
     check(second - first >= 2.5, "the pilot did not pause after its first message")
@@ -110,9 +113,10 @@ def solo_ends_with_second_message(session):
                     3, 'the host\'s drone "CPU-1" in its slots')
     print(f"CPU-1 reached the peer {made - second:.2f} s after the second message")
     time.sleep(0.3)
-    seen, rocks = sightings(alice, ["Drone 1", "CPU-1"], 2.0, look_for_rocks=True)
+    seen, rock_share = sightings(alice, ["Drone 1", "CPU-1"], 2.0, look_for_rocks=True)
     check(not seen["Drone 1"], "the level drone stayed")
-    check(not rocks, "a rock stayed")
+    # A puff of smoke from a hit may look like a rock for a moment; a rock stays in every frame.
+    check(rock_share <= 0.2, f"a rock stayed ({rock_share:.0%} of the frames)")
     check(seen["CPU-1"], 'no "CPU-1" on the host\'s screen')
     check(alice.alive(), "the host ended")
 
@@ -122,17 +126,28 @@ def damage_report_reaches_ship(session):
     server = session.list_server()
     alice = session.host(server, "Alice")
     seen_within(alice, "Drone 1", 10)
-    damage = 5  # no shot does 5 points, so only the report can take exactly 5 off
+    # No shot does 5 points, so only a report takes exactly 5 off. A drone's hit in the same step
+    # would hide it, so the report goes out twice, and one of them must show.
+    damage = 5
     pilot = session.test_peer("pilot", 60, "--name", "Pilot", "--at", "600,460,90",
-                              "--report", f"Alice,{damage}@10")
-    sent = wait_for(lambda: pilot.time_of("report"), 8, "the report to go out")
+                              "--report", f"Alice,{damage}@10", "--report", f"Alice,{damage}@25")
+    wait_for(lambda: pilot.time_of("report"), 8, "the first report to go out")
+    sent = pilot.time_of("report")
     before = [u for u in pilot.updates_of("Alice") if u.when <= sent]
     check(before, "no update of Alice before the report")
 
-    def drop():
-        hulls = [int(before[-1].slots[4])] + [int(u.slots[4]) for u in pilot.updates_of("Alice", since=sent)]
-        return next((i for i in range(1, len(hulls)) if hulls[i - 1] - hulls[i] == damage), None)
-    wait_for(drop, 3, f"Alice's hull to drop by {damage}")
+    def drop_after(since, first_hull):
+        hulls = [first_hull] + [int(u.slots[4]) for u in pilot.updates_of("Alice", since=since)]
+        return any(hulls[i - 1] - hulls[i] == damage for i in range(1, len(hulls)))
+
+    hull = int(before[-1].slots[4])
+    try:
+        wait_for(lambda: drop_after(sent, hull), 2.5, f"Alice's hull to drop by {damage}")
+    except Failure:
+        second = wait_for(lambda: [line.when for line in pilot.snapshot() if line.kind == "report"][1:], 6,
+                          "the second report to go out")[0]
+        hull = int([u for u in pilot.updates_of("Alice") if u.when <= second][-1].slots[4])
+        wait_for(lambda: drop_after(second, hull), 2.5, f"Alice's hull to drop by {damage} after the second report")
     check(alice.alive(), "the host ended")
 
 
@@ -141,8 +156,10 @@ def peer_drone_leaves_after_peer(session):
     server = session.list_server()
     alice = session.host(server, "Alice")
     seen_within(alice, "Drone 1", 10)
-    doomed = session.test_peer("doomed", 60, "--name", "Doomed", "--at", "560,440,180",
-                               "--drone", "CPU-9", "--drone-at", "300,150,0")
+    # The drone's own player ship flies ahead of it in its line of fire: the host's copy of the
+    # drone keeps aiming at it and flies straight after it, in full view, also once both are gone.
+    doomed = session.test_peer("doomed", 60, "--name", "Doomed", "--at", "300,240,0",
+                               "--drone", "CPU-9", "--drone-at", "100,240,0")
     seen_within(alice, "CPU-9", 10)
     time.sleep(0.5)
     killed = doomed.kill()
