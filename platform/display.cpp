@@ -128,6 +128,10 @@ SDL_Renderer* display_renderer() {
     return shown.renderer;
 }
 
+SDL_Texture* display_back_buffer() {
+    return shown.back_buffer;
+}
+
 int display_generation() {
     return generation;
 }

@@ -3,11 +3,14 @@
 #include <cstdint>
 
 struct SDL_Renderer;
+struct SDL_Texture;
 
 // Starts the SDL subsystems named (SDL_INIT_VIDEO, SDL_INIT_AUDIO, ...) once each;
 // SDL shuts down at exit. Gives false when SDL cannot start them.
 bool ready_sdl_subsystems(std::uint32_t subsystems);
 // The renderer drawing into the back buffer; null before open_display.
 SDL_Renderer* display_renderer();
+// The back buffer texture that the renderer draws into; null before open_display.
+SDL_Texture* display_back_buffer();
 // Changes whenever the textures made so far become invalid (SDL shut down).
 int display_generation();

@@ -9,6 +9,7 @@
 #include "platform/display_internal.h"
 #include "platform/font_glyphs_internal.h"
 #include "platform/image_internal.h"
+#include "platform/resampler_internal.h"
 
 namespace {
 
@@ -61,20 +62,83 @@ pen current_pen() {
     }
 }
 
-// The texture that the pen draws the image with, tinted and blended as the state says.
-SDL_Texture* prepared_texture(image& picture, const pen& p) {
-    SDL_Texture* texture = drawing.blend == mask_blend ? picture.mask_texture(p.mask_threshold) : picture.texture();
-    if (!texture) return nullptr;
+// Tints and blends what the texture draws as the state says.
+void apply_pen(SDL_Texture* texture, const pen& p) {
     SDL_SetTextureColorMod(texture, static_cast<Uint8>(drawing.red), static_cast<Uint8>(drawing.green),
                            static_cast<Uint8>(drawing.blue));
     SDL_SetTextureAlphaMod(texture, p.alpha);
     SDL_SetTextureBlendMode(texture, p.mode);
+}
+
+// The texture that the pen draws the image with, tinted and blended as the state says.
+SDL_Texture* prepared_texture(image& picture, const pen& p) {
+    SDL_Texture* texture = drawing.blend == mask_blend ? picture.mask_texture(p.mask_threshold) : picture.texture();
+    if (texture) apply_pen(texture, p);
     return texture;
 }
 
 SDL_Rect viewport_rect() {
     if (drawing.whole_viewport) return {0, 0, display_width(), display_height()};
     return drawing.viewport;
+}
+
+// The renderer copies an unturned, unscaled picture as it is; any other turn or scale
+// it works out itself.
+void renderer_draw_image(image& picture, const pen& p, double x, double y) {
+    SDL_Texture* texture = prepared_texture(picture, p);
+    if (!texture) return;
+    // A negative scale mirrors the picture about its handle.
+    int flip = SDL_FLIP_NONE;
+    double handle_x = picture.handle_x(), handle_y = picture.handle_y();
+    if (drawing.scale_x < 0) flip |= SDL_FLIP_HORIZONTAL, handle_x = picture.width() - handle_x;
+    if (drawing.scale_y < 0) flip |= SDL_FLIP_VERTICAL, handle_y = picture.height() - handle_y;
+    double sx = std::fabs(drawing.scale_x), sy = std::fabs(drawing.scale_y);
+    SDL_FPoint centre{static_cast<float>(handle_x * sx), static_cast<float>(handle_y * sy)};
+    SDL_FRect place{static_cast<float>(x - centre.x), static_cast<float>(y - centre.y),
+                    static_cast<float>(picture.width() * sx), static_cast<float>(picture.height() * sy)};
+    SDL_RenderCopyExF(display_renderer(), texture, nullptr, &place, drawing.rotation, &centre,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+pixel_area clip_area() {
+    SDL_Rect view = viewport_rect(), whole{0, 0, display_width(), display_height()}, clip;
+    if (!SDL_IntersectRect(&view, &whole, &clip)) return {0, 0, 0, 0};
+    return {clip.x, clip.y, clip.w, clip.h};
+}
+
+mixing mixing_of(const pen& p) {
+    switch (p.mode) {
+        case SDL_BLENDMODE_NONE: return mixing::replace;
+        case SDL_BLENDMODE_ADD: return mixing::add;
+        case SDL_BLENDMODE_MOD: return mixing::multiply;
+        default: return mixing::blend;
+    }
+}
+
+// Clear pixels change nothing, except in shading, which multiplies by their colour; a
+// smooth picture's edge pixels shade half a pixel beyond them.
+pixel_area shown_part(const image& picture, const pen& p) {
+    if (p.mode == SDL_BLENDMODE_MOD) return {0, 0, picture.width(), picture.height()};
+    auto [x, y, width, height] = picture.visible_part();
+    if (!picture.smooth() || width == 0) return {x, y, width, height};
+    int left = std::max(x - 1, 0), top = std::max(y - 1, 0);
+    int right = std::min(x + width + 1, picture.width()), bottom = std::min(y + height + 1, picture.height());
+    return {left, top, right - left, bottom - top};
+}
+
+// The picture sampled and mixed into the back buffer here rather than by the renderer.
+void resampled_draw_image(image& picture, const pen& p, double x, double y) {
+    const std::vector<std::uint32_t>& pixels =
+        drawing.blend == mask_blend ? picture.mask_pixels(p.mask_threshold) : picture.pixels();
+    resample_source source{&pixels,           picture.width(),  picture.height(), picture.handle_x(),
+                           picture.handle_y(), picture.smooth(), shown_part(picture, p)};
+    resample_pen mix{mixing_of(p), static_cast<std::uint32_t>(drawing.red), static_cast<std::uint32_t>(drawing.green),
+                     static_cast<std::uint32_t>(drawing.blue), p.alpha};
+    draw_resampled(source, {x, y, drawing.rotation, drawing.scale_x, drawing.scale_y}, clip_area(), mix);
+}
+
+bool unturned_unscaled() {
+    return drawing.scale_x == 1 && drawing.scale_y == 1 && std::fmod(drawing.rotation, 360) == 0;
 }
 
 // The font's characters side by side in one white picture, tinted when drawn.
@@ -135,22 +199,12 @@ drawing_state current_drawing_state() {
 }
 
 void draw_image(const TImage& picture, double x, double y, int /*frame*/) {
-    SDL_Renderer* renderer = display_renderer();
     pen p = current_pen();
-    if (!picture || !renderer || !p.draws) return;
-    SDL_Texture* texture = prepared_texture(*picture, p);
-    if (!texture) return;
-    // A negative scale mirrors the picture about its handle.
-    int flip = SDL_FLIP_NONE;
-    double handle_x = picture->handle_x(), handle_y = picture->handle_y();
-    if (drawing.scale_x < 0) flip |= SDL_FLIP_HORIZONTAL, handle_x = picture->width() - handle_x;
-    if (drawing.scale_y < 0) flip |= SDL_FLIP_VERTICAL, handle_y = picture->height() - handle_y;
-    double sx = std::fabs(drawing.scale_x), sy = std::fabs(drawing.scale_y);
-    SDL_FPoint centre{static_cast<float>(handle_x * sx), static_cast<float>(handle_y * sy)};
-    SDL_FRect place{static_cast<float>(x - centre.x), static_cast<float>(y - centre.y),
-                    static_cast<float>(picture->width() * sx), static_cast<float>(picture->height() * sy)};
-    SDL_RenderCopyExF(renderer, texture, nullptr, &place, drawing.rotation, &centre,
-                      static_cast<SDL_RendererFlip>(flip));
+    if (!picture || !display_renderer() || !p.draws) return;
+    if (!unturned_unscaled() && resamples_on_processor())
+        resampled_draw_image(*picture, p, x, y);
+    else
+        renderer_draw_image(*picture, p, x, y);
 }
 
 void tile_image(const TImage& picture, double x, double y, int /*frame*/) {

@@ -1,6 +1,7 @@
 // An image as the platform keeps it: its pixels, its handle, its textures and its
 // collision masks.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,12 +24,18 @@ public:
     int height() const { return height_; }
     int handle_x() const { return handle_x_; }
     int handle_y() const { return handle_y_; }
+    bool smooth() const { return smooth_; }
+    const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+    // The smallest rectangle holding every pixel that is not fully clear: x, y, width, height.
+    const std::array<int, 4>& visible_part() const { return visible_part_; }
 
     // The picture as a texture of the current renderer (null without a window).
     SDL_Texture* texture();
     // The picture with every pixel whose alpha is below threshold cleared and every
     // other one opaque: what mask blending draws.
     SDL_Texture* mask_texture(int threshold);
+    // The pixels of mask_texture(threshold).
+    const std::vector<std::uint32_t>& mask_pixels(int threshold);
     // The opaque pixels (alpha 128 or more) placed on screen with that rotation and scale.
     const collision_mask& placed_mask(double rotation, double scale_x, double scale_y);
 
@@ -41,8 +48,10 @@ private:
     int handle_x_, handle_y_;
     bool smooth_;
     bool partial_alpha_;
+    std::array<int, 4> visible_part_;
     int generation_ = -1;
     SDL_Texture* texture_ = nullptr;
     std::map<int, SDL_Texture*> mask_textures_;
+    std::map<int, std::vector<std::uint32_t>> mask_pixels_;
     collision_masks masks_;
 };

@@ -35,6 +35,18 @@ std::vector<std::uint8_t> opaque_flags(const std::vector<std::uint32_t>& pixels)
     return opaque;
 }
 
+std::array<int, 4> visible_part_of(const std::vector<std::uint32_t>& pixels, int width, int height) {
+    int left = width, right = 0, top = height, bottom = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (alpha_of(pixels[static_cast<std::size_t>(y) * width + x]) != 0) {
+                left = std::min(left, x), right = std::max(right, x + 1);
+                top = std::min(top, y), bottom = std::max(bottom, y + 1);
+            }
+    if (left >= right) return {0, 0, 0, 0};
+    return {left, top, right - left, bottom - top};
+}
+
 struct decoded_picture {
     int width = 0;
     int height = 0;
@@ -85,6 +97,7 @@ image::image(int width, int height, std::vector<std::uint32_t> pixels, int handl
       smooth_(smooth),
       partial_alpha_(std::any_of(pixels_.begin(), pixels_.end(),
                                  [](std::uint32_t p) { return alpha_of(p) != 0 && alpha_of(p) != 255; })),
+      visible_part_(visible_part_of(pixels_, width, height)),
       masks_(opaque_flags(pixels_), width, height, handle_x, handle_y) {}
 
 image::~image() {
@@ -124,13 +137,19 @@ SDL_Texture* image::mask_texture(int threshold) {
     if (!display_renderer()) return nullptr;
     if (generation_ != display_generation()) drop_textures();
     SDL_Texture*& texture = mask_textures_[threshold];
-    if (!texture) {
-        std::vector<std::uint32_t> masked(pixels_);
+    if (!texture) texture = make_texture(mask_pixels(threshold));
+    return texture;
+}
+
+const std::vector<std::uint32_t>& image::mask_pixels(int threshold) {
+    if (!partial_alpha_ && threshold <= 255) return pixels_;
+    std::vector<std::uint32_t>& masked = mask_pixels_[threshold];
+    if (masked.empty() && !pixels_.empty()) {
+        masked = pixels_;
         for (std::uint32_t& pixel : masked)
             pixel = alpha_of(pixel) >= static_cast<std::uint32_t>(threshold) ? pixel | 0xFF000000u : 0;
-        texture = make_texture(masked);
     }
-    return texture;
+    return masked;
 }
 
 const collision_mask& image::placed_mask(double rotation, double scale_x, double scale_y) {

@@ -86,6 +86,22 @@ TEST_F(drawing_test, each_blend_mode_puts_down_its_pixels) {
     }
 }
 
+// A half turn about the handle (the top-left corner) puts pixel i at (9 - i, 9) and must
+// blend it as an unturned draw does; the pixels around stay as they were.
+TEST_F(drawing_test, a_turned_image_blends_as_an_unturned_one) {
+    for (const blend_case& c : blend_cases) {
+        SCOPED_TRACE(c.name);
+        fill_background(background);
+        set_blend_mode(c.mode);
+        set_alpha(c.alpha);
+        set_rotation(180);
+        draw_image(alpha_steps(), 10, 10);
+        set_rotation(0);
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(near_colour(pixel(9 - i, 9), c.expected[i])) << "pixel " << i;
+        for (auto [x, y] : {std::pair{10, 9}, {6, 9}, {8, 8}, {8, 10}}) EXPECT_EQ(pixel(x, y), background);
+    }
+}
+
 TEST_F(drawing_test, rectangles_and_text_are_tinted_and_blended_too) {
     fill_background(background);
     set_blend_mode(alpha_blend);

@@ -1,0 +1,339 @@
+#include "platform/resampler_internal.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/display.h"
+#include "platform/display_internal.h"
+
+namespace {
+
+// The per-pixel helpers are always inlined: they run for every pixel a picture covers.
+// Picture positions in the rows' inner loops are fixed-point numbers with this many
+// fraction bits.
+constexpr int fraction_bits = 16;
+constexpr double fixed_one = 1 << fraction_bits;
+constexpr std::int64_t fixed_half = std::int64_t{1} << (fraction_bits - 1);
+
+// Whether the renderer of this display draws on the processor.
+struct renderer_kind {
+    int generation = -1;
+    bool on_processor = false;
+};
+
+renderer_kind kind;
+
+// A new renderer is asked afresh.
+void follow_display() {
+    if (kind.generation == display_generation()) return;
+    kind.generation = display_generation();
+    kind.on_processor = false;
+    SDL_RendererInfo info;
+    if (SDL_Renderer* renderer = display_renderer(); renderer && SDL_GetRendererInfo(renderer, &info) == 0)
+        kind.on_processor = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// Picture coordinates as a linear function of target coordinates: the inverse of
+// turning by the rotation and scaling about the handle.
+struct inverse_map {
+    double u_at_origin, v_at_origin;  // at the target point (0, 0)
+    double u_per_x, v_per_x;
+    double u_per_y, v_per_y;
+
+    double u(double x, double y) const { return u_at_origin + u_per_x * x + u_per_y * y; }
+    double v(double x, double y) const { return v_at_origin + v_per_x * x + v_per_y * y; }
+};
+
+// Exact values at the quarter turns, so that a picture turned by them lands on whole pixels.
+void turn_of(double degrees, double& cosine, double& sine) {
+    double turn = std::fmod(degrees, 360);
+    if (turn < 0) turn += 360;
+    if (turn == 0 || turn == 90 || turn == 180 || turn == 270) {
+        int quarter = static_cast<int>(turn / 90);
+        constexpr int cosines[] = {1, 0, -1, 0};
+        cosine = cosines[quarter];
+        sine = cosines[(quarter + 3) % 4];
+        return;
+    }
+    double radians = turn * std::numbers::pi / 180;
+    cosine = std::cos(radians);
+    sine = std::sin(radians);
+}
+
+// On screen (y down) a picture offset (du, dv) from its handle lands at
+// (cos sx du - sin sy dv, sin sx du + cos sy dv) from the handle's place: turned clockwise.
+inverse_map inverse_of(const resample_source& source, const resample_placement& place) {
+    double cosine, sine;
+    turn_of(place.rotation, cosine, sine);
+    inverse_map map{};
+    map.u_per_x = cosine / place.scale_x;
+    map.u_per_y = sine / place.scale_x;
+    map.v_per_x = -sine / place.scale_y;
+    map.v_per_y = cosine / place.scale_y;
+    map.u_at_origin = source.handle_x - map.u_per_x * place.x - map.u_per_y * place.y;
+    map.v_at_origin = source.handle_y - map.v_per_x * place.x - map.v_per_y * place.y;
+    return map;
+}
+
+// The whole pixels that the placed picture's corners span, cut to clip; false when empty.
+bool covered_area(const resample_source& source, const resample_placement& place, const pixel_area& clip,
+                  pixel_area& area) {
+    double cosine, sine;
+    turn_of(place.rotation, cosine, sine);
+    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    const pixel_area& shown = source.shown;
+    for (int corner_u : {shown.x, shown.x + shown.width})
+        for (int corner_v : {shown.y, shown.y + shown.height}) {
+            double du = (corner_u - source.handle_x) * place.scale_x, dv = (corner_v - source.handle_y) * place.scale_y;
+            double x = place.x + cosine * du - sine * dv, y = place.y + sine * du + cosine * dv;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    left = std::max(std::floor(left), static_cast<double>(clip.x));
+    top = std::max(std::floor(top), static_cast<double>(clip.y));
+    right = std::min(std::ceil(right), static_cast<double>(clip.x) + clip.width);
+    bottom = std::min(std::ceil(bottom), static_cast<double>(clip.y) + clip.height);
+    if (!(left < right && top < bottom)) return false;
+    area = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+            static_cast<int>(bottom - top)};
+    return true;
+}
+
+// One row of the area: where its pixel centres start in the picture and how they step.
+struct row_walk {
+    double u, v;
+    double u_step, v_step;
+
+    bool inside(int step, const resample_source& source) const {
+        double at_u = u + u_step * step, at_v = v + v_step * step;
+        const pixel_area& shown = source.shown;
+        return at_u >= shown.x && at_u < shown.x + shown.width && at_v >= shown.y && at_v < shown.y + shown.height;
+    }
+};
+
+// Narrows [low, high] to the real steps t at which start + t step lies in [0, size].
+void narrow_steps(double start, double step, double size, double& low, double& high) {
+    if (step == 0) {
+        if (!(start >= 0 && start < size)) high = low - 1;
+        return;
+    }
+    double a = -start / step, b = (size - start) / step;
+    if (step < 0) std::swap(a, b);
+    low = std::max(low, a);
+    high = std::min(high, b);
+}
+
+// The pixels of a row of count whose centres lie on the shown part of the picture: [first, last).
+void covered_span(const row_walk& walk, const resample_source& source, int count, int& first, int& last) {
+    double low = 0, high = count;
+    narrow_steps(walk.u - source.shown.x, walk.u_step, source.shown.width, low, high);
+    narrow_steps(walk.v - source.shown.y, walk.v_step, source.shown.height, low, high);
+    if (!(low <= high)) {
+        first = last = 0;
+        return;
+    }
+    // The estimate is a pixel wide either way; the covered pixels of a row are one run.
+    first = std::max(0, static_cast<int>(std::ceil(low)) - 1);
+    last = std::min(count, static_cast<int>(std::floor(high)) + 2);
+    while (first < last && !walk.inside(first, source)) ++first;
+    while (last > first && !walk.inside(last - 1, source)) --last;
+}
+
+struct picture_view {
+    const std::uint32_t* pixels;
+    int width, height;
+};
+
+// The pixel under the fixed-point position.
+[[gnu::always_inline]] inline std::uint32_t nearest(const picture_view& picture, std::int64_t u, std::int64_t v) {
+    int x = std::clamp(static_cast<int>(u >> fraction_bits), 0, picture.width - 1);
+    int y = std::clamp(static_cast<int>(v >> fraction_bits), 0, picture.height - 1);
+    return picture.pixels[static_cast<std::size_t>(y) * picture.width + x];
+}
+
+// A pixel's four channels, 16 bits apart, so that one multiplication weighs them all.
+[[gnu::always_inline]] inline std::uint64_t spread(std::uint32_t pixel) {
+    return (pixel & 0x00FF00FFu) | std::uint64_t{pixel & 0xFF00FF00u} << 24;
+}
+
+[[gnu::always_inline]] inline std::uint32_t gathered(std::uint64_t lanes) {
+    return static_cast<std::uint32_t>((lanes & 0x00FF00FFu) | (lanes >> 24 & 0xFF00FF00u));
+}
+
+// a and b mixed, b weighing weight / 256.
+[[gnu::always_inline]] inline std::uint64_t mix(std::uint64_t a, std::uint64_t b, std::uint64_t weight) {
+    return (a * (256 - weight) + b * weight) >> 8 & 0x00FF00FF00FF00FFu;
+}
+
+// The four pixels around the fixed-point position, mixed by its distance from their
+// centres; past the picture's edge its outermost pixels continue.
+[[gnu::always_inline]] inline std::uint32_t between(const picture_view& picture, std::int64_t u, std::int64_t v) {
+    std::int64_t from_u = u - fixed_half, from_v = v - fixed_half;
+    int x = static_cast<int>(from_u >> fraction_bits), y = static_cast<int>(from_v >> fraction_bits);
+    auto weight_x = static_cast<std::uint64_t>(from_u >> (fraction_bits - 8) & 0xFF);
+    auto weight_y = static_cast<std::uint64_t>(from_v >> (fraction_bits - 8) & 0xFF);
+    int left = std::clamp(x, 0, picture.width - 1), right = std::clamp(x + 1, 0, picture.width - 1);
+    int top = std::clamp(y, 0, picture.height - 1), bottom = std::clamp(y + 1, 0, picture.height - 1);
+    const std::uint32_t* upper = picture.pixels + static_cast<std::size_t>(top) * picture.width;
+    const std::uint32_t* lower = picture.pixels + static_cast<std::size_t>(bottom) * picture.width;
+    std::uint64_t above = mix(spread(upper[left]), spread(upper[right]), weight_x);
+    std::uint64_t below = mix(spread(lower[left]), spread(lower[right]), weight_x);
+    return gathered(mix(above, below, weight_y));
+}
+
+[[gnu::always_inline]] inline std::int64_t fixed(double value) {
+    return std::llround(value * fixed_one);
+}
+
+// Each 8-bit lane of x (lanes 16 bits apart, each below 65535) divided by 255.
+[[gnu::always_inline]] inline std::uint32_t lanes_by_255(std::uint32_t x) {
+    return ((x + (x >> 8 & 0x00FF00FFu) + 0x00010001u) >> 8) & 0x00FF00FFu;
+}
+
+// The pixel tinted by the colour and weighed by the global alpha.
+[[gnu::always_inline]] inline std::uint32_t tinted(std::uint32_t pixel, const resample_pen& pen) {
+    std::uint32_t alpha = (pixel >> 24) * pen.alpha / 255, red = (pixel >> 16 & 0xFF) * pen.red / 255;
+    std::uint32_t green = (pixel >> 8 & 0xFF) * pen.green / 255, blue = (pixel & 0xFF) * pen.blue / 255;
+    return alpha << 24 | red << 16 | green << 8 | blue;
+}
+
+// Mixed by alpha in the renderer's own arithmetic for a plain picture copy.
+[[gnu::always_inline]] inline std::uint32_t blended(std::uint32_t source, std::uint32_t target) {
+    std::uint32_t alpha = source >> 24;
+    if (alpha == 255) return source;
+    std::uint32_t red_blue = target & 0x00FF00FFu, green = target & 0xFF00u;
+    red_blue = (red_blue + (((source & 0x00FF00FFu) - red_blue) * alpha >> 8)) & 0x00FF00FFu;
+    green = (green + (((source & 0xFF00u) - green) * alpha >> 8)) & 0xFF00u;
+    std::uint32_t target_alpha = alpha + ((target >> 24) * (alpha ^ 0xFF) >> 8);
+    return target_alpha << 24 | red_blue | green;
+}
+
+// The colour weighed by alpha added to the target's, each channel held at 255.
+[[gnu::always_inline]] inline std::uint32_t added(std::uint32_t source, std::uint32_t target) {
+    std::uint32_t alpha = source >> 24;
+    std::uint32_t red_blue = source & 0x00FF00FFu, green = source >> 8 & 0xFFu;
+    if (alpha != 255) red_blue = lanes_by_255(red_blue * alpha), green = green * alpha / 255;
+    red_blue += target & 0x00FF00FFu;
+    green += target >> 8 & 0xFFu;
+    std::uint32_t over = red_blue & 0x01000100u;
+    red_blue = (red_blue | (over - (over >> 8))) & 0x00FF00FFu;
+    green = std::min(green, 255u);
+    return (target & 0xFF000000u) | red_blue | green << 8;
+}
+
+// The colours multiplied channel by channel; the target keeps its alpha.
+[[gnu::always_inline]] inline std::uint32_t multiplied(std::uint32_t source, std::uint32_t target) {
+    std::uint32_t red = (source >> 16 & 0xFF) * (target >> 16 & 0xFF) / 255;
+    std::uint32_t green = (source >> 8 & 0xFF) * (target >> 8 & 0xFF) / 255;
+    std::uint32_t blue = (source & 0xFF) * (target & 0xFF) / 255;
+    return (target & 0xFF000000u) | red << 16 | green << 8 | blue;
+}
+
+template <mixing way>
+[[gnu::always_inline]] inline std::uint32_t mixed(std::uint32_t source, std::uint32_t target) {
+    if constexpr (way == mixing::replace) return source;
+    if constexpr (way == mixing::blend) return blended(source, target);
+    if constexpr (way == mixing::add) return added(source, target);
+    if constexpr (way == mixing::multiply) return multiplied(source, target);
+}
+
+// How much of the pen a run applies: nothing (white at full alpha), the global alpha
+// alone (white), or colour and alpha.
+enum class tinting { none, alpha, colour };
+
+template <tinting tint>
+[[gnu::always_inline]] inline std::uint32_t pen_applied(std::uint32_t pixel, const resample_pen& pen) {
+    if constexpr (tint == tinting::none) return pixel;
+    if constexpr (tint == tinting::alpha) return ((pixel >> 24) * pen.alpha / 255) << 24 | (pixel & 0xFFFFFFu);
+    if constexpr (tint == tinting::colour) return tinted(pixel, pen);
+}
+
+template <std::uint32_t (*sample)(const picture_view&, std::int64_t, std::int64_t), mixing way, tinting tint>
+void mix_run(const picture_view& picture, const row_walk& walk, int first, int last, const resample_pen& pen,
+             std::uint32_t* row) {
+    std::int64_t u = fixed(walk.u + walk.u_step * first), v = fixed(walk.v + walk.v_step * first);
+    std::int64_t u_step = fixed(walk.u_step), v_step = fixed(walk.v_step);
+    for (int i = first; i < last; ++i, u += u_step, v += v_step) {
+        std::uint32_t pixel = sample(picture, u, v);
+        pixel = pen_applied<tint>(pixel, pen);
+        // A clear pixel changes nothing where alpha weighs the colour.
+        if (way != mixing::replace && way != mixing::multiply && pixel < 0x01000000u) continue;
+        row[i] = mixed<way>(pixel, row[i]);
+    }
+}
+
+template <mixing way, tinting tint>
+void mix_row(bool smooth, const picture_view& picture, const row_walk& walk, int first, int last,
+             const resample_pen& pen, std::uint32_t* row) {
+    if (smooth)
+        mix_run<between, way, tint>(picture, walk, first, last, pen, row);
+    else
+        mix_run<nearest, way, tint>(picture, walk, first, last, pen, row);
+}
+
+template <mixing way>
+void mix_rows(const resample_source& source, const inverse_map& map, const pixel_area& area,
+              const resample_pen& pen, std::uint32_t* rows) {
+    picture_view picture{source.pixels->data(), source.width, source.height};
+    tinting tint = (pen.red & pen.green & pen.blue) != 255 ? tinting::colour
+                   : pen.alpha != 255                    ? tinting::alpha
+                                                         : tinting::none;
+    for (int row = 0; row < area.height; ++row, rows += area.width) {
+        double centre_x = area.x + 0.5, centre_y = area.y + row + 0.5;
+        row_walk walk{map.u(centre_x, centre_y), map.v(centre_x, centre_y), map.u_per_x, map.v_per_x};
+        int first, last;
+        covered_span(walk, source, area.width, first, last);
+        if (tint == tinting::colour)
+            mix_row<way, tinting::colour>(source.smooth, picture, walk, first, last, pen, rows);
+        else if (tint == tinting::alpha)
+            mix_row<way, tinting::alpha>(source.smooth, picture, walk, first, last, pen, rows);
+        else
+            mix_row<way, tinting::none>(source.smooth, picture, walk, first, last, pen, rows);
+    }
+}
+
+void mix_area(const resample_source& source, const inverse_map& map, const pixel_area& area,
+              const resample_pen& pen, std::uint32_t* rows) {
+    switch (pen.way) {
+        case mixing::replace: return mix_rows<mixing::replace>(source, map, area, pen, rows);
+        case mixing::blend: return mix_rows<mixing::blend>(source, map, area, pen, rows);
+        case mixing::add: return mix_rows<mixing::add>(source, map, area, pen, rows);
+        case mixing::multiply: return mix_rows<mixing::multiply>(source, map, area, pen, rows);
+    }
+}
+
+bool placeable(const resample_source& source, const resample_placement& place) {
+    const pixel_area& shown = source.shown;
+    return shown.width > 0 && shown.height > 0 && shown.x >= 0 && shown.y >= 0 &&
+           shown.x + shown.width <= source.width && shown.y + shown.height <= source.height && place.scale_x != 0 && place.scale_y != 0 &&
+           std::isfinite(place.x) && std::isfinite(place.y) && std::isfinite(place.rotation) &&
+           std::isfinite(place.scale_x) && std::isfinite(place.scale_y);
+}
+
+// The target pixels under the picture, taken out, mixed with it and put back.
+std::vector<std::uint32_t> target_pixels;
+
+}  // namespace
+
+bool resamples_on_processor() {
+    follow_display();
+    return kind.on_processor;
+}
+
+void draw_resampled(const resample_source& source, const resample_placement& place, pixel_area clip,
+                    const resample_pen& pen) {
+    follow_display();
+    SDL_Renderer* renderer = display_renderer();
+    SDL_Texture* target = display_back_buffer();
+    pixel_area area;
+    if (!renderer || !target || !placeable(source, place) || !covered_area(source, place, clip, area)) return;
+    target_pixels.resize(static_cast<std::size_t>(area.width) * area.height);
+    SDL_Rect rect{area.x, area.y, area.width, area.height};
+    int pitch = area.width * 4;
+    if (SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ARGB8888, target_pixels.data(), pitch) != 0) return;
+    mix_area(source, inverse_of(source, place), area, pen, target_pixels.data());
+    SDL_UpdateTexture(target, &rect, target_pixels.data(), pitch);
+}

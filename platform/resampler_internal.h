@@ -1,0 +1,45 @@
+// Turned and scaled pictures for a renderer that draws on the processor. Such a renderer
+// builds a whole turned copy of the picture for every draw; here the back buffer pixels
+// under the picture are taken out, the picture is sampled and mixed straight into them,
+// and they are put back.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+struct pixel_area {
+    int x, y, width, height;
+};
+
+// A picture to sample: width x height pixels 0xAARRGGBB, row by row, and its handle.
+struct resample_source {
+    const std::vector<std::uint32_t>* pixels;
+    int width, height;
+    int handle_x, handle_y;
+    bool smooth;        // sampled between its pixels, else from the nearest one
+    pixel_area shown;   // the part of the picture that can change the target; the rest is left out
+};
+
+// Where the handle goes, the clockwise turn in degrees and the scale about the handle.
+struct resample_placement {
+    double x, y;
+    double rotation;
+    double scale_x, scale_y;
+};
+
+// How picture pixels meet the target's: written over it, mixed by alpha, added (weighed by
+// alpha) or multiplied with it.
+enum class mixing { replace, blend, add, multiply };
+
+struct resample_pen {
+    mixing way;
+    std::uint32_t red, green, blue;  // the tint, 0-255
+    std::uint32_t alpha;             // the global alpha, 0-255
+};
+
+// Whether the current renderer draws on the processor, so that draw_resampled pays.
+bool resamples_on_processor();
+
+// Draws the placed picture onto the back buffer within clip, tinted and mixed as the pen
+// says: each target pixel whose centre lies on the picture takes the picture's pixel there.
+void draw_resampled(const resample_source& source, const resample_placement& place, pixel_area clip,
+                    const resample_pen& pen);
