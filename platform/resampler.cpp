@@ -188,9 +188,9 @@ struct picture_view {
     return std::llround(value * fixed_one);
 }
 
-// Each 8-bit lane of x (lanes 16 bits apart, each below 65535) divided by 255.
-[[gnu::always_inline]] inline std::uint32_t lanes_by_255(std::uint32_t x) {
-    return ((x + (x >> 8 & 0x00FF00FFu) + 0x00010001u) >> 8) & 0x00FF00FFu;
+// Each lane of x (lanes 16 bits apart, each below 65535) divided by 255.
+[[gnu::always_inline]] inline std::uint64_t lanes_by_255(std::uint64_t x) {
+    return ((x + (x >> 8 & 0x00FF00FF00FF00FFu) + 0x0001000100010001u) >> 8) & 0x00FF00FF00FF00FFu;
 }
 
 // The pixel tinted by the colour and weighed by the global alpha.
@@ -214,14 +214,12 @@ struct picture_view {
 // The colour weighed by alpha added to the target's, each channel held at 255.
 [[gnu::always_inline]] inline std::uint32_t added(std::uint32_t source, std::uint32_t target) {
     std::uint32_t alpha = source >> 24;
-    std::uint32_t red_blue = source & 0x00FF00FFu, green = source >> 8 & 0xFFu;
-    if (alpha != 255) red_blue = lanes_by_255(red_blue * alpha), green = green * alpha / 255;
-    red_blue += target & 0x00FF00FFu;
-    green += target >> 8 & 0xFFu;
-    std::uint32_t over = red_blue & 0x01000100u;
-    red_blue = (red_blue | (over - (over >> 8))) & 0x00FF00FFu;
-    green = std::min(green, 255u);
-    return (target & 0xFF000000u) | red_blue | green << 8;
+    std::uint64_t colour = spread(source & 0xFFFFFFu);
+    if (alpha != 255) colour = lanes_by_255(colour * alpha);
+    std::uint64_t sum = colour + spread(target & 0xFFFFFFu);
+    std::uint64_t over = sum & 0x0100010001000100u;
+    sum = (sum | (over - (over >> 8))) & 0x00FF00FF00FF00FFu;
+    return (target & 0xFF000000u) | gathered(sum);
 }
 
 // The colours multiplied channel by channel; the target keeps its alpha.

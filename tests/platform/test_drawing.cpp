@@ -102,6 +102,17 @@ TEST_F(drawing_test, a_turned_image_blends_as_an_unturned_one) {
     }
 }
 
+TEST_F(drawing_test, a_turned_image_keeps_to_the_viewport) {
+    fill_background(background);
+    set_blend_mode(solid_blend);
+    set_viewport(0, 0, 9, 64);
+    set_rotation(180);
+    draw_image(alpha_steps(), 10, 10);
+    EXPECT_EQ(pixel(9, 9), background);
+    EXPECT_EQ(pixel(8, 9), source);
+    EXPECT_EQ(pixel(7, 9), source);
+}
+
 TEST_F(drawing_test, rectangles_and_text_are_tinted_and_blended_too) {
     fill_background(background);
     set_blend_mode(alpha_blend);
