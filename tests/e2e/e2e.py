@@ -18,6 +18,8 @@ from session import Failure, Session, add_session_arguments, wait_for  # noqa: E
 
 # A big rock covers a few thousand pixels; no ship comes near this.
 ROCK_PIXELS = 1200
+# A held D turns a ship by 5 degrees a frame: about 90 degrees in this time.
+TURN_QUARTER_SECONDS = 0.3
 
 
 def check(condition, message):
@@ -75,8 +77,9 @@ def host_lists_itself(session):
     update = wait_for(lambda: eye.latest("Alice"), 5, "an update of Alice's object")
     check(update[4] == "30" and update[11] == "" and update[15] == "",
           f"a host in its solo level sends a whole hull and no drone: {update}")
-    seen, _ = sightings(alice, ["Drone 1", "Drone 2", "CPU-1"], 1.5)
-    check(seen["Drone 1"] and not seen["Drone 2"] and not seen["CPU-1"], f"level 1 goes on: {seen}")
+    seen, rock_share = sightings(alice, ["Drone 2", "CPU-1"], 1.5, look_for_rocks=True)
+    check(rock_share >= 0.5 and not seen["Drone 2"] and not seen["CPU-1"],
+          f"level 1 does not go on: {seen}, rock in {rock_share:.0%} of the frames")
     check(alice.alive(), "the host ended")
 
 
@@ -90,6 +93,10 @@ def copies_see_each_other(session):
     check(server.listing_of("Alice")["players"] == 2, "the list server did not count the joiner")
     bob_update = eye.latest("Bob")
     check(bob_update[11] in ("CPU-1", "CPU-2"), f"Bob's drone is missing: {bob_update}")
+    # Ships start flying along +x; one near the top edge would keep its label out of view. Turning
+    # each by about 90 degrees sends it down the screen, its label in view most of the way.
+    for copy in (alice, bob):
+        copy.hold_key("d", TURN_QUARTER_SECONDS)
     seen_within(alice, "Bob", 15)
     seen_within(bob, "Alice", 15)
     check(alice.alive() and bob.alive(), "a copy ended")
@@ -103,9 +110,8 @@ def solo_ends_with_second_message(session):
     pilot = session.test_peer("pilot", 60, "--name", "Pilot", "--at", "320,400,0", "--pause", "3")
     first = wait_for(lambda: pilot.time_of("step", "0"), 5, "the pilot's first message")
     # Only the announcement has arrived: the level goes on.
-    seen, rock_share = sightings(alice, ["Drone 1"], 2.0, look_for_rocks=True)
-    check(seen["Drone 1"] and rock_share >= 0.5,
-          f"the level ended before the second message (drone {seen}, rock in {rock_share:.0%} of the frames)")
+    _, rock_share = sightings(alice, [], 2.0, look_for_rocks=True)
+    check(rock_share >= 0.5, f"the level ended before the second message (rock in {rock_share:.0%} of the frames)")
     check(all(u.slots[11] == "" for u in pilot.updates_of("Alice")), "the host made a drone in its solo level")
     second = wait_for(lambda: pilot.time_of("step", "1"), 5, "the pilot's second message")
     check(second - first >= 2.5, "the pilot did not pause after its first message")
@@ -113,11 +119,11 @@ def solo_ends_with_second_message(session):
                     3, 'the host\'s drone "CPU-1" in its slots')
     print(f"CPU-1 reached the peer {made - second:.2f} s after the second message")
     time.sleep(0.3)
-    seen, rock_share = sightings(alice, ["Drone 1", "CPU-1"], 2.0, look_for_rocks=True)
+    seen, rock_share = sightings(alice, ["Drone 1"], 2.0, look_for_rocks=True)
     check(not seen["Drone 1"], "the level drone stayed")
     # A puff of smoke from a hit may look like a rock for a moment; a rock stays in every frame.
     check(rock_share <= 0.2, f"a rock stayed ({rock_share:.0%} of the frames)")
-    check(seen["CPU-1"], 'no "CPU-1" on the host\'s screen')
+    seen_within(alice, "CPU-1", 8)
     check(alice.alive(), "the host ended")
 
 

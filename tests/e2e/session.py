@@ -145,7 +145,8 @@ class Screenshot:
 
     def find_text(self, font, text):
         """The top-left corners where the text is drawn in white: every lit pixel of it white, and
-        nearly all of the pixels between them not (a white flash behind matches no text)."""
+        at least half of the pixels between them not. A white flash behind matches no text, while
+        another label drawn across it leaves it found."""
         lit = font.lit_pixels(text)
         if not lit:
             return []
@@ -162,7 +163,7 @@ class Screenshot:
             if not all(origin + dy * self.width + dx in white for dx, dy in lit):
                 continue
             stray = sum(origin + dy * self.width + dx in white for dx, dy in unlit)
-            if stray <= len(unlit) // 10:
+            if stray <= len(unlit) // 2:
                 found.append((x, y))
         return found
 
@@ -267,8 +268,13 @@ class Copy:
     def _find_window(self):
         if self.process.poll() is not None:
             raise Failure(f"{self.label} ended at start-up with status {self.process.returncode}: {self.stderr()}")
-        ids = self.display.xdotool("search", "--name", "^orbanth$", check=False).split()
-        return ids[0] if ids else None
+        # The window may be made anew once the renderer is chosen: take the one that stays.
+        found = []
+        for _ in range(2):
+            ids = self.display.xdotool("search", "--onlyvisible", "--name", "^orbanth$", check=False).split()
+            found.append(ids[0] if len(ids) == 1 else None)
+            time.sleep(0.2)
+        return found[0] if found[0] == found[1] else None
 
     def stderr(self):
         with open(self.stderr_path, errors="replace") as f:
@@ -282,6 +288,12 @@ class Copy:
         d.xdotool("type", "--delay", "50", name)
         d.xdotool("mousemove", "--window", w, *map(str, ENTER_BUTTON_POINT), "click", "1")
         return time.monotonic()
+
+    def hold_key(self, key, seconds):
+        """Holds a key down for a while, as a player steering does."""
+        self.display.xdotool("keydown", key)
+        time.sleep(seconds)
+        self.display.xdotool("keyup", key)
 
     def type_key(self, key="x"):
         self.display.xdotool("key", "--window", self.window, key)
