@@ -184,8 +184,12 @@ struct picture_view {
     return gathered(mix(above, below, weight_y));
 }
 
+// A step longer than any picture leaves at most one pixel of a run on it, so steps held
+// at this length change nothing while no sum of them can overflow.
+constexpr double longest_step = 1e12;
+
 [[gnu::always_inline]] inline std::int64_t fixed(double value) {
-    return std::llround(value * fixed_one);
+    return std::llround(std::clamp(value, -longest_step, longest_step) * fixed_one);
 }
 
 // Each lane of x (lanes 16 bits apart, each below 65535) divided by 255.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/display.h"
 #include "platform/drawing.h"
 #include "platform/images.h"
@@ -100,6 +102,25 @@ TEST_F(drawing_test, a_turned_image_blends_as_an_unturned_one) {
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(near_colour(pixel(9 - i, 9), c.expected[i])) << "pixel " << i;
         for (auto [x, y] : {std::pair{10, 9}, {6, 9}, {8, 8}, {8, 10}}) EXPECT_EQ(pixel(x, y), background);
     }
+}
+
+// Positions and scales from a peer may be anything: far off, huge, tiny or not a number.
+TEST_F(drawing_test, wild_placements_draw_safely) {
+    struct wild {
+        double x, y, rotation, sx, sy;
+    };
+    const double nan = std::nan("");
+    const wild cases[] = {{1e300, -1e300, 45, 1, 1}, {10, 10, 30, 1e9, 1e9},  {10, 10, 30, 1e-300, 1e-300},
+                          {10, 10, nan, 1, 1},       {nan, 10, 30, 2, 2},     {10, 10, 1e300, 1, 1},
+                          {10, 10, 30, 0, 1},        {10, 10, 30, -1e-9, 1e9}};
+    set_blend_mode(alpha_blend);
+    for (const wild& w : cases) {
+        set_rotation(w.rotation);
+        set_scale(w.sx, w.sy);
+        draw_image(alpha_steps(), w.x, w.y);
+    }
+    // The huge one covers only what lies below its handle.
+    EXPECT_EQ(pixel(5, 5), opaque(0, 0, 0));
 }
 
 TEST_F(drawing_test, a_turned_image_keeps_to_the_viewport) {
