@@ -175,8 +175,13 @@ struct picture_view {
     int x = static_cast<int>(from_u >> fraction_bits), y = static_cast<int>(from_v >> fraction_bits);
     auto weight_x = static_cast<std::uint64_t>(from_u >> (fraction_bits - 8) & 0xFF);
     auto weight_y = static_cast<std::uint64_t>(from_v >> (fraction_bits - 8) & 0xFF);
-    int left = std::clamp(x, 0, picture.width - 1), right = std::clamp(x + 1, 0, picture.width - 1);
-    int top = std::clamp(y, 0, picture.height - 1), bottom = std::clamp(y + 1, 0, picture.height - 1);
+    int left = x, right = x + 1, top = y, bottom = y + 1;
+    // Most positions lie inside, away from the edge pixels.
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(picture.width - 1) ||
+        static_cast<unsigned>(y) >= static_cast<unsigned>(picture.height - 1)) {
+        left = std::clamp(x, 0, picture.width - 1), right = std::clamp(x + 1, 0, picture.width - 1);
+        top = std::clamp(y, 0, picture.height - 1), bottom = std::clamp(y + 1, 0, picture.height - 1);
+    }
     const std::uint32_t* upper = picture.pixels + static_cast<std::size_t>(top) * picture.width;
     const std::uint32_t* lower = picture.pixels + static_cast<std::size_t>(bottom) * picture.width;
     std::uint64_t above = mix(spread(upper[left]), spread(upper[right]), weight_x);
