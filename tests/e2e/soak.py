@@ -128,20 +128,23 @@ def udp_ports(processes):
     return ports
 
 
-def report_traffic(traffic, seconds, host_ports):
-    """Prints bytes per step per copy and the host's relay load from the counted datagrams."""
-    steps = seconds / STEP_SECONDS
+def report_traffic(traffic, seconds, port_labels, steps):
+    """Prints, from the counted datagrams, the bytes that each peer of the host sends and receives
+    per network step of its own (the listener takes none: per step of the host), and the host's
+    load, which is mostly the relay of every copy's messages to every other peer."""
     uplinks = {src: v for (src, dst), v in traffic.items() if dst == GAME_PORT}
     downlinks = {dst: v for (src, dst), v in traffic.items() if src == GAME_PORT}
-    for port, (datagrams, sent) in sorted(uplinks.items(), key=lambda item: host_ports.get(item[0], "")):
-        label = host_ports.get(port, f"port {port}")
+    for port, (datagrams, sent) in sorted(uplinks.items(), key=lambda item: port_labels.get(item[0], "")):
+        label = port_labels.get(port, f"port {port}")
+        taken = steps.get(label) or steps["Host"]
         down = downlinks.get(port, [0, 0])
-        print(f"  {label:>10}: sends {sent / steps:7.0f} B/step ({datagrams / seconds:5.1f} datagrams/s),"
-              f" receives {down[1] / steps:7.0f} B/step from the host")
+        print(f"  {label:>10}: sends {sent / taken:6.0f} B/step ({datagrams / seconds:4.1f} datagrams/s),"
+              f" receives {down[1] / taken:6.0f} B/step ({down[0] / seconds:4.1f} datagrams/s) from the host")
     into = sum(v[1] for v in uplinks.values())
     out = sum(v[1] for v in downlinks.values())
     print(f"  host: receives {into / seconds / 1024:.1f} KiB/s, sends {out / seconds / 1024:.1f} KiB/s"
-          f" ({sum(v[0] for v in downlinks.values()) / seconds:.0f} datagrams/s) to {len(downlinks)} peers")
+          f" ({sum(v[0] for v in downlinks.values()) / seconds:.0f} datagrams/s) to {len(downlinks)} peers,"
+          f" {out / steps['Host']:.0f} B per step of the host")
 
 
 def soak(session, joiner_count, seconds):
@@ -190,7 +193,8 @@ def soak(session, joiner_count, seconds):
     if unseen:
         raise Failure(f"copies that did not show every other ship: {unseen}")
 
-    host_steps = len([u for u in eye.updates_of("Host", since=started) if u.when <= started + elapsed])
+    steps = {name: len([u for u in eye.updates_of(name, since=started) if u.when <= started + elapsed])
+             for name in names}
     tick = os.sysconf("SC_CLK_TCK")
     frames = elapsed * FRAME_RATE
     print(f"soak of {elapsed:.0f} s passed: no copy ended, every copy's object reached the listening"
@@ -198,7 +202,7 @@ def soak(session, joiner_count, seconds):
     print(f"host CPU: {used['Host'] / tick / frames * 1000:.2f} ms per frame"
           f" with every thread, {host_thread_used / tick / frames * 1000:.2f} ms on the game thread"
           f" (a frame lasts {1000 / FRAME_RATE:.1f} ms)")
-    print(f"host network steps: {host_steps / elapsed:.2f} per second"
+    print(f"host network steps: {steps['Host'] / elapsed:.2f} per second"
           f" ({1 / STEP_SECONDS:.2f} when every frame keeps its time)")
     per_joiner = [used[j.label] / tick / frames * 1000 for j in joiners]
     print(f"joiners' CPU: {min(per_joiner):.2f} to {max(per_joiner):.2f} ms per frame")
@@ -206,9 +210,9 @@ def soak(session, joiner_count, seconds):
         print("traffic not measured: capturing loopback needs CAP_NET_RAW")
         return
     host_ports = udp_ports({**{c.label: c.process for c in joiners}, "listener": eye.process})
-    print(f"traffic on the replication port, UDP payload with the transport's own headers and"
-          f" acknowledgements, {STEP_SECONDS * 1000:.0f} ms per step:")
-    report_traffic(counted, elapsed, host_ports)
+    print("traffic on the replication port (UDP payload, with the transport's own headers and"
+          " acknowledgements):")
+    report_traffic(counted, elapsed, host_ports, steps)
 
 
 def main():
