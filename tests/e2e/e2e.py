@@ -14,7 +14,7 @@ import sys
 import time
 
 sys.dont_write_bytecode = True  # the harness sits in the source tree
-from session import Failure, Session, add_session_arguments, wait_for  # noqa: E402
+from session import Failure, Session, add_session_arguments, end_on_terminate, wait_for  # noqa: E402
 
 # A big rock covers a few thousand pixels; no ship comes near this.
 ROCK_PIXELS = 1200
@@ -218,6 +218,7 @@ def main():
     add_session_arguments(parser)
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
     args = parser.parse_args()
+    end_on_terminate()
     started = time.monotonic()
     try:
         with Session(args) as session:

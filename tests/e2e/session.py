@@ -11,6 +11,7 @@ import signal
 import socket
 import sqlite3
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -23,6 +24,11 @@ SCREEN_HEIGHT = 480
 # Where the name screen's input box and "ENTER" button sit inside the window.
 INPUT_BOX_POINT = (200, 77)
 ENTER_BUTTON_POINT = (50, 215)
+
+
+def end_on_terminate():
+    """Turns a SIGTERM (a test runner's time-out) into an exit that still ends every process."""
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
 
 
 def add_session_arguments(parser):

@@ -21,7 +21,7 @@ import threading
 import time
 
 sys.dont_write_bytecode = True  # the harness sits in the source tree
-from session import GAME_PORT, Failure, Session, add_session_arguments  # noqa: E402
+from session import GAME_PORT, Failure, Session, add_session_arguments, end_on_terminate  # noqa: E402
 
 FRAME_RATE = 60
 # The game runs one network step per "update riru" event: the first timer update more than
@@ -221,6 +221,7 @@ def main():
     parser.add_argument("--joiners", type=int, default=6)
     parser.add_argument("--seconds", type=float, default=60)
     args = parser.parse_args()
+    end_on_terminate()
     try:
         with Session(args) as session:
             soak(session, args.joiners, args.seconds)
