@@ -16,6 +16,8 @@ constexpr int bullet_speed = 5;
 // A new bullet starts this far ahead of the ship's centre.
 constexpr double muzzle_distance = 16;
 const Text bullet_picture = u"bullet";
+// The flag of a gun that has a live bullet.
+const Text live_flag = u"1";
 
 constexpr double laser_volume = 0.05;
 constexpr double ship_hit_volume = 0.4;
@@ -157,12 +159,12 @@ void bullet::write_alive_flags() const {
     for (const auto& b : *bullets) {
         if (b->local_bullet != 1) continue;
         if (b->enemy == ship::online_drone_kind) {
-            if (b->number == 1) drone_gun1 = u"1";
-            if (b->number == 2) drone_gun2 = u"1";
+            if (b->number == 1) drone_gun1 = live_flag;
+            if (b->number == 2) drone_gun2 = live_flag;
         }
         if (b->enemy == ship::player_kind) {
-            if (b->number == 1) player_gun1 = u"1";
-            if (b->number == 2) player_gun2 = u"1";
+            if (b->number == 1) player_gun1 = live_flag;
+            if (b->number == 2) player_gun2 = live_flag;
         }
     }
     if (players) set_replicated_text(*local_object, slot_player_bullets_alive, pair(player_gun1, player_gun2));
@@ -179,7 +181,7 @@ struct gun_slots {
         rotation[b.number] = int_to_text(b.rotation);
         x[b.number] = float_to_text(b.x);
         y[b.number] = float_to_text(b.y);
-        alive[b.number] = u"1";
+        alive[b.number] = live_flag;
     }
 };
 
