@@ -6,6 +6,10 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/display.h"
 #include "platform/display_internal.h"
 
@@ -272,9 +276,127 @@ void mix_run(const picture_view& picture, const row_walk& walk, int first, int l
     }
 }
 
+#if defined(__SSE2__)
+// The pen and the mixing done four pixels at a time, each channel in a 16-bit lane, in
+// exactly the arithmetic of the one-pixel helpers above.
+struct wide_pen {
+    __m128i tint;  // alpha, red, green, blue for two pixels
+    __m128i one = _mm_set1_epi16(1);
+    __m128i zero = _mm_setzero_si128();
+    __m128i alpha_byte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    __m128i alpha_lane = _mm_set_epi16(1, 0, 0, 0, 1, 0, 0, 0);
+    __m128i lanes_256 = _mm_set1_epi16(256);
+
+    explicit wide_pen(const resample_pen& pen)
+        : tint(_mm_set_epi16(static_cast<short>(pen.alpha), static_cast<short>(pen.red),
+                             static_cast<short>(pen.green), static_cast<short>(pen.blue),
+                             static_cast<short>(pen.alpha), static_cast<short>(pen.red),
+                             static_cast<short>(pen.green), static_cast<short>(pen.blue))) {}
+
+    // Each lane (at most 255 x 255) divided by 255.
+    [[gnu::always_inline]] __m128i by_255(__m128i x) const {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), one), 8);
+    }
+
+    // Each pixel's alpha in all four of its lanes.
+    [[gnu::always_inline]] static __m128i alpha_of(__m128i lanes) {
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, 0xFF), 0xFF);
+    }
+
+    // A pen of white at full alpha multiplies by 255 / 255 and so changes nothing.
+    [[gnu::always_inline]] __m128i tinted(__m128i pixels) const {
+        __m128i low = by_255(_mm_mullo_epi16(_mm_unpacklo_epi8(pixels, zero), tint));
+        __m128i high = by_255(_mm_mullo_epi16(_mm_unpackhi_epi8(pixels, zero), tint));
+        return _mm_packus_epi16(low, high);
+    }
+
+    // The colour weighed by alpha (255 / 255 at full alpha) added, each channel held at 255.
+    [[gnu::always_inline]] __m128i added(__m128i source, __m128i target) const {
+        __m128i low = _mm_unpacklo_epi8(source, zero), high = _mm_unpackhi_epi8(source, zero);
+        low = by_255(_mm_mullo_epi16(low, alpha_of(low)));
+        high = by_255(_mm_mullo_epi16(high, alpha_of(high)));
+        __m128i colour = _mm_andnot_si128(alpha_byte, _mm_packus_epi16(low, high));
+        return _mm_adds_epu8(target, colour);
+    }
+
+    // Each channel t (256 - a) + s a over 256, and alpha a + t (255 - a) / 256, as one sum
+    // whose alpha lane weighs the target by one less and takes 256 for the source.
+    [[gnu::always_inline]] __m128i blended_lanes(__m128i source, __m128i target) const {
+        __m128i alpha = alpha_of(source);
+        __m128i target_weight = _mm_sub_epi16(_mm_sub_epi16(lanes_256, alpha), alpha_lane);
+        __m128i source_lanes = _mm_or_si128(_mm_andnot_si128(_mm_mullo_epi16(alpha_lane, lanes_256), source),
+                                            _mm_mullo_epi16(alpha_lane, lanes_256));
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(target, target_weight), _mm_mullo_epi16(source_lanes, alpha)), 8);
+    }
+
+    // Opaque pixels are written over the target and clear ones leave it.
+    [[gnu::always_inline]] __m128i blended(__m128i source, __m128i target) const {
+        __m128i low = blended_lanes(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(target, zero));
+        __m128i high = blended_lanes(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(target, zero));
+        __m128i mixed = _mm_packus_epi16(low, high);
+        __m128i alpha = _mm_and_si128(source, alpha_byte);
+        __m128i opaque = _mm_cmpeq_epi32(alpha, alpha_byte), clear = _mm_cmpeq_epi32(alpha, zero);
+        __m128i kept = _mm_or_si128(_mm_and_si128(source, opaque), _mm_and_si128(target, clear));
+        return _mm_or_si128(kept, _mm_andnot_si128(_mm_or_si128(opaque, clear), mixed));
+    }
+
+    template <mixing way>
+    [[gnu::always_inline]] __m128i mixed(__m128i source, __m128i target) const {
+        source = tinted(source);
+        if constexpr (way == mixing::add) return added(source, target);
+        if constexpr (way == mixing::blend) return blended(source, target);
+    }
+};
+
+template <mixing way>
+void mix_sampled(const std::uint32_t* sampled, int count, const wide_pen& pen, std::uint32_t* row) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sampled + i));
+        __m128i* target = reinterpret_cast<__m128i*>(row + i);
+        _mm_storeu_si128(target, pen.mixed<way>(source, _mm_loadu_si128(target)));
+    }
+    if (i == count) return;
+    std::uint32_t source[4] = {}, target[4] = {};
+    std::copy(sampled + i, sampled + count, source);
+    std::copy(row + i, row + count, target);
+    __m128i* wide = reinterpret_cast<__m128i*>(target);
+    _mm_storeu_si128(wide, pen.mixed<way>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source)),
+                                          _mm_loadu_si128(wide)));
+    std::copy(target, target + (count - i), row + i);
+}
+
+// Added and alpha-mixed runs are sampled a stretch at a time and mixed four pixels at once.
+constexpr int stretch = 64;
+
+template <std::uint32_t (*sample)(const picture_view&, std::int64_t, std::int64_t), mixing way>
+void mix_run_wide(const picture_view& picture, const row_walk& walk, int first, int last,
+                  const resample_pen& pen, std::uint32_t* row) {
+    wide_pen wide(pen);
+    std::int64_t u = fixed(walk.u + walk.u_step * first), v = fixed(walk.v + walk.v_step * first);
+    std::int64_t u_step = fixed(walk.u_step), v_step = fixed(walk.v_step);
+    std::uint32_t sampled[stretch];
+    for (int i = first; i < last; i += stretch) {
+        int count = std::min(stretch, last - i);
+        for (int k = 0; k < count; ++k, u += u_step, v += v_step) sampled[k] = sample(picture, u, v);
+        mix_sampled<way>(sampled, count, wide, row + i);
+    }
+}
+#endif
+
 template <mixing way, tinting tint>
 void mix_row(bool smooth, const picture_view& picture, const row_walk& walk, int first, int last,
              const resample_pen& pen, std::uint32_t* row) {
+#if defined(__SSE2__)
+    if constexpr (way == mixing::add || way == mixing::blend) {
+        if (smooth)
+            mix_run_wide<between, way>(picture, walk, first, last, pen, row);
+        else
+            mix_run_wide<nearest, way>(picture, walk, first, last, pen, row);
+        return;
+    }
+#endif
     if (smooth)
         mix_run<between, way, tint>(picture, walk, first, last, pen, row);
     else
