@@ -158,6 +158,13 @@ struct picture_view {
     return picture.pixels[static_cast<std::size_t>(y) * picture.width + x];
 }
 
+// The pixel under a fixed-point position known to lie on the picture.
+[[gnu::always_inline]] inline std::uint32_t nearest_inside(const picture_view& picture, std::int64_t u,
+                                                           std::int64_t v) {
+    return picture.pixels[static_cast<std::size_t>(v >> fraction_bits) * picture.width +
+                          static_cast<std::size_t>(u >> fraction_bits)];
+}
+
 // A pixel's four channels, 16 bits apart, so that one multiplication weighs them all.
 [[gnu::always_inline]] inline std::uint64_t spread(std::uint32_t pixel) {
     return (pixel & 0x00FF00FFu) | std::uint64_t{pixel & 0xFF00FF00u} << 24;
@@ -354,6 +361,8 @@ void mix_sampled(const std::uint32_t* sampled, int count, const wide_pen& pen, s
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sampled + i));
+        // The clear margins of smoke and fire leave the target as it is.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(source, pen.alpha_byte), pen.zero)) == 0xFFFF) continue;
         __m128i* target = reinterpret_cast<__m128i*>(row + i);
         _mm_storeu_si128(target, pen.mixed<way>(source, _mm_loadu_si128(target)));
     }
@@ -370,6 +379,14 @@ void mix_sampled(const std::uint32_t* sampled, int count, const wide_pen& pen, s
 // Added and alpha-mixed runs are sampled a stretch at a time and mixed four pixels at once.
 constexpr int stretch = 64;
 
+// Whether both ends of a run, and so all of it, lie on the picture.
+bool run_inside(const picture_view& picture, std::int64_t u, std::int64_t v, std::int64_t u_step,
+                std::int64_t v_step, int steps) {
+    auto on = [](std::int64_t at, int size) { return at >= 0 && (at >> fraction_bits) < size; };
+    return on(u, picture.width) && on(v, picture.height) && on(u + u_step * steps, picture.width) &&
+           on(v + v_step * steps, picture.height);
+}
+
 template <std::uint32_t (*sample)(const picture_view&, std::int64_t, std::int64_t), mixing way>
 void mix_run_wide(const picture_view& picture, const row_walk& walk, int first, int last,
                   const resample_pen& pen, std::uint32_t* row) {
@@ -377,6 +394,14 @@ void mix_run_wide(const picture_view& picture, const row_walk& walk, int first, 
     std::int64_t u = fixed(walk.u + walk.u_step * first), v = fixed(walk.v + walk.v_step * first);
     std::int64_t u_step = fixed(walk.u_step), v_step = fixed(walk.v_step);
     std::uint32_t sampled[stretch];
+    if (first < last && sample == nearest && run_inside(picture, u, v, u_step, v_step, last - first - 1)) {
+        for (int i = first; i < last; i += stretch) {
+            int count = std::min(stretch, last - i);
+            for (int k = 0; k < count; ++k, u += u_step, v += v_step) sampled[k] = nearest_inside(picture, u, v);
+            mix_sampled<way>(sampled, count, wide, row + i);
+        }
+        return;
+    }
     for (int i = first; i < last; i += stretch) {
         int count = std::min(stretch, last - i);
         for (int k = 0; k < count; ++k, u += u_step, v += v_step) sampled[k] = sample(picture, u, v);
