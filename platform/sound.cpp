@@ -109,14 +109,14 @@ struct pcm {
 };
 
 bool decode_wav(const embedded_file& file, pcm& decoded) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav_format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data, static_cast<int>(file.size)), 1, &spec, &buffer, &length))
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data, static_cast<int>(file.size)), 1, &wav_format, &buffer, &length))
         return false;
-    decoded.format = spec.format;
-    decoded.channels = spec.channels;
-    decoded.frequency = spec.freq;
+    decoded.format = wav_format.format;
+    decoded.channels = wav_format.channels;
+    decoded.frequency = wav_format.freq;
     decoded.bytes.assign(buffer, buffer + length);
     SDL_FreeWAV(buffer);
     return true;

@@ -22,15 +22,15 @@ struct picture_spec {
     rgb8 mask;
 };
 
-made_asset picture_asset(const picture_spec& spec, const painter& paint)
+made_asset picture_asset(const picture_spec& recipe, const painter& paint)
 {
     fitted_picture fitted;
     try {
-        fitted = fit_picture(paint, spec.size, spec.max_grain, std::string("Orbanth ") + spec.name);
+        fitted = fit_picture(paint, recipe.size, recipe.max_grain, std::string("Orbanth ") + recipe.name);
     } catch (const std::runtime_error& e) {
-        throw std::runtime_error(std::string(spec.name) + ": " + e.what());
+        throw std::runtime_error(std::string(recipe.name) + ": " + e.what());
     }
-    return {spec.name, std::move(fitted.bytes), std::move(fitted.picture), spec.look, spec.mask};
+    return {recipe.name, std::move(fitted.bytes), std::move(fitted.picture), recipe.look, recipe.mask};
 }
 
 made_asset sound_asset(const char* name, std::vector<std::uint8_t> bytes)
