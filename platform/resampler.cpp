@@ -293,6 +293,8 @@ struct wide_pen {
     __m128i alpha_byte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     __m128i alpha_lane = _mm_set_epi16(1, 0, 0, 0, 1, 0, 0, 0);
     __m128i lanes_256 = _mm_set1_epi16(256);
+    __m128i alpha_lane_mask = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    __m128i alpha_lane_256 = _mm_set_epi16(256, 0, 0, 0, 256, 0, 0, 0);
 
     explicit wide_pen(const resample_pen& pen)
         : tint(_mm_set_epi16(static_cast<short>(pen.alpha), static_cast<short>(pen.red),
@@ -331,8 +333,7 @@ struct wide_pen {
     [[gnu::always_inline]] __m128i blended_lanes(__m128i source, __m128i target) const {
         __m128i alpha = alpha_of(source);
         __m128i target_weight = _mm_sub_epi16(_mm_sub_epi16(lanes_256, alpha), alpha_lane);
-        __m128i source_lanes = _mm_or_si128(_mm_andnot_si128(_mm_mullo_epi16(alpha_lane, lanes_256), source),
-                                            _mm_mullo_epi16(alpha_lane, lanes_256));
+        __m128i source_lanes = _mm_or_si128(_mm_andnot_si128(alpha_lane_mask, source), alpha_lane_256);
         return _mm_srli_epi16(
             _mm_add_epi16(_mm_mullo_epi16(target, target_weight), _mm_mullo_epi16(source_lanes, alpha)), 8);
     }
@@ -376,6 +377,32 @@ void mix_sampled(const std::uint32_t* sampled, int count, const wide_pen& pen, s
     std::copy(target, target + (count - i), row + i);
 }
 
+// between, with the four pixels' channels in 16-bit lanes: the left and right pixels of
+// both rows weighed at once, then the two rows.
+[[gnu::always_inline]] inline std::uint32_t between_wide(const picture_view& picture, std::int64_t u,
+                                                         std::int64_t v) {
+    std::int64_t from_u = u - fixed_half, from_v = v - fixed_half;
+    int x = static_cast<int>(from_u >> fraction_bits), y = static_cast<int>(from_v >> fraction_bits);
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(picture.width - 1) ||
+        static_cast<unsigned>(y) >= static_cast<unsigned>(picture.height - 1))
+        return between(picture, u, v);
+    auto weight_x = static_cast<short>(from_u >> (fraction_bits - 8) & 0xFF);
+    auto weight_y = static_cast<short>(from_v >> (fraction_bits - 8) & 0xFF);
+    const std::uint32_t* upper = picture.pixels + static_cast<std::size_t>(y) * picture.width + x;
+    __m128i zero = _mm_setzero_si128();
+    __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper)), zero);
+    __m128i bottom =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper + picture.width)), zero);
+    auto left = static_cast<short>(256 - weight_x), up = static_cast<short>(256 - weight_y);
+    __m128i across = _mm_set_epi16(weight_x, weight_x, weight_x, weight_x, left, left, left, left);
+    top = _mm_mullo_epi16(top, across);
+    bottom = _mm_mullo_epi16(bottom, across);
+    __m128i rows = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(top, bottom), _mm_unpackhi_epi64(top, bottom)), 8);
+    rows = _mm_mullo_epi16(rows, _mm_set_epi16(weight_y, weight_y, weight_y, weight_y, up, up, up, up));
+    rows = _mm_srli_epi16(_mm_add_epi16(rows, _mm_srli_si128(rows, 8)), 8);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(rows, rows)));
+}
+
 // Added and alpha-mixed runs are sampled a stretch at a time and mixed four pixels at once.
 constexpr int stretch = 64;
 
@@ -416,7 +443,7 @@ void mix_row(bool smooth, const picture_view& picture, const row_walk& walk, int
 #if defined(__SSE2__)
     if constexpr (way == mixing::add || way == mixing::blend) {
         if (smooth)
-            mix_run_wide<between, way>(picture, walk, first, last, pen, row);
+            mix_run_wide<between_wide, way>(picture, walk, first, last, pen, row);
         else
             mix_run_wide<nearest, way>(picture, walk, first, last, pen, row);
         return;
