@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <chrono>
+#include <future>
 
 #include "online/network_step.h"
 #include "online_fixture.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -99,6 +102,66 @@ TEST_F(network_step_test, the_first_changed_object_ends_solo_levels) {
     EXPECT_EQ(find_ship(u"CPU-1")->local_ship, 1);
     apply_modified_object(peer);
     EXPECT_EQ(count_ships(u"CPU-1"), 1);
+}
+
+// The whole step over a real exchange: this copy listens, a peer joins and sends its
+// announcement and one update, as a host in solo levels meets its first peer.
+class network_step_sync_test : public online_fixture {
+protected:
+    void SetUp() override {
+        online_fixture::SetUp();
+        // The transport's handshake runs on the wall clock.
+        use_clock_source(nullptr);
+        ASSERT_EQ(listen_for_peers(*net_host, 0), 1);
+        peer_host = create_replication_host();
+        const int port = replication_host_port(*net_host);
+        auto connecting = std::async(std::launch::async,
+                                     [&] { return connect_to_peer_host(*peer_host, u"127.0.0.1", port, 5000); });
+        while (connecting.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+            sync_replication_host(*net_host);
+        ASSERT_EQ(connecting.get(), 1);
+        peer_object = create_replicated_object(*peer_host);
+        for (int slot = 0; slot < slot_count; ++slot) set_replicated_text(*peer_object, slot, u"");
+    }
+
+    // Runs network steps until one meets a changed peer object.
+    void step_until_changed() {
+        for (int i = 0; i < 400; ++i) {
+            sleep_ms(5);
+            network_step();
+            if (modified_objects->Count() > 0) return;
+        }
+        FAIL() << "no update of the peer arrived";
+    }
+
+    std::shared_ptr<RIruHost> peer_host;
+    std::shared_ptr<RIruObject> peer_object;
+};
+
+TEST_F(network_step_sync_test, a_peers_first_update_brings_its_drone_before_solo_levels_end) {
+    solo_mode = 1;
+    ship::Create(1, u"Pilot", u"");
+    ship::Create(1, u"Drone 1", u"drone");
+    rock::Create(u"big", 300, 300);
+    set_replicated_text(*local_object, slot_damage_report, u"Remote,5");
+
+    set_replicated_text(*peer_object, slot_player_name, u"Remote");
+    set_replicated_text(*peer_object, slot_drone_name, u"CPU-1");
+    set_replicated_text(*peer_object, slot_drone_hull, u"30");
+    sync_replication_host(*peer_host);
+    set_replicated_text(*peer_object, slot_damage_report, u"0");
+    sync_replication_host(*peer_host);
+    step_until_changed();
+
+    // The peer's drone came first, so the switch finds "CPU-1" and makes none of its own.
+    ASSERT_EQ(count_ships(u"CPU-1"), 1);
+    EXPECT_EQ(find_ship(u"CPU-1")->local_ship, 0);
+    EXPECT_EQ(count_ships(u"Remote"), 1);
+    EXPECT_EQ(count_ships(u"Drone 1"), 0);
+    EXPECT_EQ(rock::rocks->Count(), 0);
+    EXPECT_EQ(solo_mode, 0);
+
+    EXPECT_EQ(get_replicated_text(*local_object, slot_damage_report), u"0");
 }
 
 }  // namespace
