@@ -1,5 +1,6 @@
 #include "core/particle.h"
 #include "core/particle_emitter.h"
+#include "core/whole_numbers.h"
 #include "platform/drawing.h"
 #include "platform/random.h"
 
@@ -49,8 +50,8 @@ void particle::Update() {
     alpha = (1.0f / start_lifespan) * lifespan;
     set_alpha(alpha);
     set_scale(scale, scale);
-    x = static_cast<int>(static_cast<float>(x) + x_vel);
-    y = static_cast<int>(static_cast<float>(y) + y_vel);
+    x = truncate_toward_zero(static_cast<float>(x) + x_vel);
+    y = truncate_toward_zero(static_cast<float>(y) + y_vel);
     set_blend_mode(light_blend);
     set_rotation(rand_rot);
     set_alpha(alpha);

@@ -1,3 +1,4 @@
+#include <climits>
 #include <cstdint>
 #include <vector>
 #include "tests/core/core_fixture.h"
@@ -218,6 +219,8 @@ TEST_F(particle_test, positions_keep_whole_pixels_truncated_toward_zero) {
     const drift_case cases[] = {
         {100, 0.4f, 100}, {100, -0.4f, 99}, {100, 0.0f, 100}, {-5, 0.4f, -4}, {-5, -0.4f, -5},
         {0, -0.99f, 0},   {0, 0.99f, 0},    {0, -1.0f, -1},   {1, -0.01f, 0},
+        // Smoke on a peer's ship far off the screen stays at the end of the range.
+        {INT_MAX, 0.4f, INT_MAX}, {INT_MIN, -0.4f, INT_MIN},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.position << " + " << c.velocity);
