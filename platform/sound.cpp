@@ -23,6 +23,10 @@ constexpr int requested_frequency = 44100;
 constexpr int requested_channels = 2;
 constexpr int mixing_buffer_frames = 1024;
 constexpr int first_channel_count = 16;
+// No sound of the game comes near this many bytes of samples (some 25 minutes of 16-bit
+// stereo); a damaged file that would decode to more is turned away, which also keeps
+// every length within the sound library's int-sized counts.
+constexpr std::size_t largest_sample_bytes = std::size_t{1} << 28;
 
 struct output_state {
     bool tried = false;
@@ -108,7 +112,29 @@ struct pcm {
     std::vector<std::uint8_t> bytes;
 };
 
+std::uint32_t little_endian_32(const unsigned char* bytes) {
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// Whether every chunk after the RIFF header lies within the file. The WAV reader sets
+// aside as much memory as a chunk claims before it reads, so a few damaged bytes
+// claiming gigabytes are turned away here.
+bool chunks_within_file(const embedded_file& file) {
+    constexpr std::size_t riff_header_bytes = 12, chunk_header_bytes = 8;
+    std::size_t at = riff_header_bytes;
+    while (file.size - at >= chunk_header_bytes) {
+        std::size_t length = little_endian_32(file.data + at + 4);
+        at += chunk_header_bytes;
+        if (length > file.size - at) return false;
+        // Chunks start at even offsets.
+        at += length + (length & 1);
+        if (at >= file.size) break;
+    }
+    return true;
+}
+
 bool decode_wav(const embedded_file& file, pcm& decoded) {
+    if (!chunks_within_file(file)) return false;
     SDL_AudioSpec wav_format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
@@ -170,6 +196,10 @@ bool decode_ogg(const embedded_file& file, pcm& decoded) {
             ++failures;
             continue;
         }
+        if (decoded.bytes.size() + static_cast<std::size_t>(got) > largest_sample_bytes) {
+            ov_clear(&vorbis);
+            return false;
+        }
         decoded.bytes.insert(decoded.bytes.end(), buffer, buffer + got);
     }
     ov_clear(&vorbis);
@@ -183,7 +213,8 @@ bool convert_to_output(pcm& decoded) {
                                    decoded.frequency, target.format, static_cast<Uint8>(target.channels),
                                    target.frequency);
     if (needed < 0) return false;
-    if (needed == 0) return true;
+    if (needed == 0) return decoded.bytes.size() <= largest_sample_bytes;
+    if (decoded.bytes.size() > largest_sample_bytes / static_cast<std::size_t>(conversion.len_mult)) return false;
     int length = static_cast<int>(decoded.bytes.size());
     conversion.len = length;
     decoded.bytes.resize(static_cast<std::size_t>(length) * conversion.len_mult);

@@ -154,6 +154,26 @@ TEST_F(sound_test, files_that_are_no_sound_give_none) {
     EXPECT_FALSE(load_sound(u"incbin::platform_missing.wav", 0));
 }
 
+// Damaged headers claiming gigabytes give no sound instead of setting the memory aside.
+TEST_F(sound_test, wav_claiming_more_than_it_holds_or_decoding_to_gigabytes_gives_none) {
+    std::vector<unsigned char> claims_more = wav_file(1, 44100, 16, std::vector<unsigned char>(64, 0));
+    const std::size_t data_length_at = claims_more.size() - 64 - 4;
+    for (int i = 0; i < 4; ++i) claims_more[data_length_at + i] = 0xFF;
+    register_bytes(u"platform_claims_more.wav", claims_more);
+    EXPECT_FALSE(load_sound(u"incbin::platform_claims_more.wav", 0));
+
+    // At one sample a second, 16000 samples stretch to hours at the output's rate.
+    register_bytes(u"platform_one_hertz.wav", wav_file(1, 1, 16, std::vector<unsigned char>(32000, 0)));
+    EXPECT_FALSE(load_sound(u"incbin::platform_one_hertz.wav", 0));
+
+    // An odd-sized chunk before the data, padded to an even offset, still reads.
+    std::vector<unsigned char> padded = wav_file(1, 44100, 16, std::vector<unsigned char>(64, 0));
+    const std::vector<unsigned char> extra{'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+    padded.insert(padded.begin() + 36, extra.begin(), extra.end());
+    register_bytes(u"platform_padded.wav", padded);
+    EXPECT_TRUE(load_sound(u"incbin::platform_padded.wav", 0));
+}
+
 TEST_F(sound_test, every_play_takes_a_channel_of_its_own_and_finished_ones_are_reused) {
     std::vector<unsigned char> data(441 * 2, 0);  // 10 ms of silence
     register_bytes(u"platform_click.wav", wav_file(1, 44100, 16, data));
