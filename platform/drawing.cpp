@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/display.h"
 #include "platform/display_internal.h"
@@ -100,10 +101,24 @@ void renderer_draw_image(image& picture, const pen& p, double x, double y) {
                       static_cast<SDL_RendererFlip>(flip));
 }
 
+// The viewport cut to the display, summed in 64 bits: a viewport may reach past the
+// ends of the int range.
 pixel_area clip_area() {
-    SDL_Rect view = viewport_rect(), whole{0, 0, display_width(), display_height()}, clip;
-    if (!SDL_IntersectRect(&view, &whole, &clip)) return {0, 0, 0, 0};
-    return {clip.x, clip.y, clip.w, clip.h};
+    SDL_Rect view = viewport_rect();
+    std::int64_t left = std::max(view.x, 0), top = std::max(view.y, 0);
+    std::int64_t right = std::min<std::int64_t>(std::int64_t{view.x} + view.w, display_width());
+    std::int64_t bottom = std::min<std::int64_t>(std::int64_t{view.y} + view.h, display_height());
+    if (left >= right || top >= bottom) return {0, 0, 0, 0};
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+            static_cast<int>(bottom - top)};
+}
+
+// Where the grid of steps through the position starts at or before the edge: the
+// remainder is exact, so handles far off the screen still land on their grid.
+double first_on_grid(double edge, double position, double step) {
+    double behind = std::fmod(edge - position, step);
+    if (behind < 0) behind += step;
+    return edge - behind;
 }
 
 mixing mixing_of(const pen& p) {
@@ -213,13 +228,14 @@ void tile_image(const TImage& picture, double x, double y, int /*frame*/) {
     if (!picture || !renderer || !p.draws || picture->width() <= 0 || picture->height() <= 0) return;
     SDL_Texture* texture = prepared_texture(*picture, p);
     if (!texture) return;
-    SDL_Rect view = viewport_rect();
+    // Only the part of the viewport on the display is covered: copies beyond it would not show.
+    pixel_area view = clip_area();
+    if (view.width == 0) return;
     double width = picture->width(), height = picture->height();
-    double left = x - picture->handle_x(), top = y - picture->handle_y();
-    double first_x = left + std::floor((view.x - left) / width) * width;
-    double first_y = top + std::floor((view.y - top) / height) * height;
-    for (double ty = first_y; ty < view.y + view.h; ty += height)
-        for (double tx = first_x; tx < view.x + view.w; tx += width) {
+    double first_x = first_on_grid(view.x, x - picture->handle_x(), width);
+    double first_y = first_on_grid(view.y, y - picture->handle_y(), height);
+    for (double ty = first_y; ty < view.y + view.height; ty += height)
+        for (double tx = first_x; tx < view.x + view.width; tx += width) {
             SDL_FRect place{static_cast<float>(tx), static_cast<float>(ty), static_cast<float>(width),
                             static_cast<float>(height)};
             SDL_RenderCopyF(renderer, texture, nullptr, &place);

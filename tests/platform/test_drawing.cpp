@@ -259,6 +259,33 @@ TEST_F(drawing_test, tiles_fill_the_viewport_on_a_grid_through_the_handle) {
     EXPECT_EQ(pixel(12, 30), opaque(0, 0, 0));
 }
 
+// Handles far off the screen keep their grid, and a viewport reaching past the end of the
+// int range is filled where it lies on the display.
+TEST_F(drawing_test, tiles_keep_their_grid_far_off_and_fill_a_boundless_viewport) {
+    pixel_picture tile = filled_picture(3, 3, opaque(0, 0, 255));
+    tile.at(0, 0) = opaque(255, 255, 0);
+    register_picture(u"platform_tile3.png", tile, true);
+    set_auto_centre_handle(0);
+    TImage picture = load_image(u"incbin::platform_tile3.png", 0);
+    // 10^20 leaves 1 over a multiple of 3, so the tile corners lie on x = 1 + 3k, y = 2 + 3k.
+    set_viewport(0, 0, 30, 30);
+    tile_image(picture, 1e20, -1e20);
+    EXPECT_EQ(pixel(1, 2), opaque(255, 255, 0));
+    EXPECT_EQ(pixel(28, 26), opaque(255, 255, 0));
+    EXPECT_EQ(pixel(0, 0), opaque(0, 0, 255));
+    EXPECT_EQ(pixel(29, 29), opaque(0, 0, 255));
+    clear_screen();
+    tile_image(picture, 1e300, -1e300);
+    EXPECT_NE(pixel(0, 0), opaque(0, 0, 0));
+    EXPECT_NE(pixel(29, 29), opaque(0, 0, 0));
+    clear_screen();
+    set_viewport(600, 400, 0x7FFFFFFF, 0x7FFFFFFF);
+    tile_image(picture, 0, 0);
+    EXPECT_EQ(pixel(600, 402), opaque(255, 255, 0));
+    EXPECT_EQ(pixel(639, 479), opaque(0, 0, 255));
+    EXPECT_EQ(pixel(599, 402), opaque(0, 0, 0));
+}
+
 TEST_F(drawing_test, the_viewport_clips_and_survives_a_present_and_a_clear) {
     set_blend_mode(solid_blend);
     set_viewport(10, 10, 5, 5);
