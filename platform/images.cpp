@@ -16,6 +16,9 @@ namespace {
 // A pixel takes part in collisions, and is drawn by mask blending at full alpha,
 // from this alpha on.
 constexpr std::uint32_t opaque_alpha = 128;
+// No picture of the game comes near this many pixels (4096 x 4096); a damaged file
+// claiming more is turned away before its pixels are set aside.
+constexpr std::uint64_t largest_picture_pixels = std::uint64_t{1} << 24;
 
 struct loading_options {
     std::uint32_t mask_colour = 0x000000;  // 0xRRGGBB
@@ -58,6 +61,10 @@ bool decode_png(const embedded_file& file, decoded_picture& picture) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, file.data, file.size)) return false;
+    if (std::uint64_t{png.width} * png.height > largest_picture_pixels) {
+        png_image_free(&png);
+        return false;
+    }
     picture.has_alpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     // Blue, green, red, alpha in memory is 0xAARRGGBB in a little-endian word.
     png.format = SDL_BYTEORDER == SDL_LIL_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;

@@ -95,6 +95,38 @@ TEST_F(images_test, missing_or_broken_files_give_no_image) {
     EXPECT_EQ(image_width(nullptr), 0);
 }
 
+void put_be(std::vector<unsigned char>& bytes, std::uint32_t value) {
+    for (int shift : {24, 16, 8, 0}) bytes.push_back(static_cast<unsigned char>(value >> shift));
+}
+
+// A chunk with its length and checksum, as a PNG reader wants it.
+void put_chunk(std::vector<unsigned char>& png, const char* type, const std::vector<unsigned char>& data) {
+    put_be(png, static_cast<std::uint32_t>(data.size()));
+    std::vector<unsigned char> checked(type, type + 4);
+    checked.insert(checked.end(), data.begin(), data.end());
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : checked) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (crc & 1 ? 0xEDB88320u : 0);
+    }
+    png.insert(png.end(), checked.begin(), checked.end());
+    put_be(png, crc ^ 0xFFFFFFFFu);
+}
+
+// A header of a million by a million pixels, well formed, would need terabytes.
+TEST_F(images_test, a_picture_claiming_millions_of_rows_gives_no_image) {
+    std::vector<unsigned char> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<unsigned char> header;
+    put_be(header, 1000000);
+    put_be(header, 1000000);
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    put_chunk(png, "IHDR", header);
+    put_chunk(png, "IDAT", {0x78, 0x9C, 0x03, 0x00});
+    put_chunk(png, "IEND", {});
+    register_bytes(u"platform_huge.png", png);
+    EXPECT_FALSE(load_image(u"incbin::platform_huge.png", -1));
+}
+
 // Two solid squares with centred handles: a 10 x 10 "ship" and a 4 x 4 "bullet".
 struct overlap_images {
     TImage ship, bullet;
