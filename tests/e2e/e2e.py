@@ -75,8 +75,9 @@ def host_lists_itself(session):
     # A listening peer joins without writing: the host stays alone and in its solo level.
     eye = session.test_peer("eye", 30)
     update = wait_for(lambda: eye.latest("Alice"), 5, "an update of Alice's object")
-    check(update[4] == "30" and update[11] == "" and update[15] == "",
-          f"a host in its solo level sends a whole hull and no drone: {update}")
+    # The level's drone and rock may already have hurt the ship; a destroyed one comes back whole.
+    check(update[4].isdigit() and 1 <= int(update[4]) <= 30 and update[11] == "" and update[15] == "",
+          f"a host in its solo level sends its hull and no drone: {update}")
     seen, rock_share = sightings(alice, ["Drone 2", "CPU-1"], 1.5, look_for_rocks=True)
     check(rock_share >= 0.5 and not seen["Drone 2"] and not seen["CPU-1"],
           f"level 1 does not go on: {seen}, rock in {rock_share:.0%} of the frames")
