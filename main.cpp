@@ -22,7 +22,6 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/drawing.h"
-#include "platform/embedded.h"
 #include "platform/errors.h"
 #include "platform/input.h"
 #include "platform/platform.h"
@@ -41,12 +40,6 @@ const Text update_riru_event = u"update riru";
 std::shared_ptr<window> name_window;
 std::shared_ptr<Inputbox> name_inputbox;
 std::shared_ptr<button> enter_button;
-
-void register_assets() {
-    for (std::size_t i = 0; i < embedded_asset_count; ++i)
-        register_embedded_file(utf8_to_text(embedded_assets[i].name), embedded_assets[i].data,
-                               embedded_assets[i].size);
-}
 
 void load_class_sounds() {
     ship::explosion_sound = load_sound(u"incbin::explosion.wav", 0);
@@ -73,7 +66,7 @@ void create_name_screen() {
 }
 
 void start_up() {
-    register_assets();
+    register_embedded_assets();
     initialise_platform();
     start_gui();
     load_class_sounds();

@@ -10,3 +10,6 @@ struct embedded_asset {
 
 extern const embedded_asset embedded_assets[];
 extern const std::size_t embedded_asset_count;
+
+// Registers every embedded file under its name, in the table's order.
+void register_embedded_assets();

@@ -32,9 +32,7 @@ fake_clock game_clock;
 
 void start_game() {
     static const bool started = [] {
-        for (std::size_t i = 0; i < embedded_asset_count; ++i)
-            register_embedded_file(utf8_to_text(embedded_assets[i].name), embedded_assets[i].data,
-                                   embedded_assets[i].size);
+        register_embedded_assets();
         initialise_platform();
         use_clock_source(&game_clock);
         game_clock.set_ms(100000);

@@ -54,9 +54,7 @@ protected:
 private:
     static void start_platform() {
         static const bool started = [] {
-            for (std::size_t i = 0; i < embedded_asset_count; ++i)
-                register_embedded_file(utf8_to_text(embedded_assets[i].name), embedded_assets[i].data,
-                                       embedded_assets[i].size);
+            register_embedded_assets();
             initialise_platform();
             open_display(640, 480, 0, 60, 0);
             return true;

@@ -13,8 +13,7 @@ namespace {
 void open_platform_once() {
     static bool opened = false;
     if (opened) return;
-    for (std::size_t i = 0; i < embedded_asset_count; ++i)
-        register_embedded_file(utf8_to_text(embedded_assets[i].name), embedded_assets[i].data, embedded_assets[i].size);
+    register_embedded_assets();
     initialise_platform();
     start_gui();
     open_display(640, 480, 0, 60, 0);
