@@ -175,7 +175,9 @@ TEST_F(sound_test, wav_claiming_more_than_it_holds_or_decoding_to_gigabytes_give
 }
 
 TEST_F(sound_test, every_play_takes_a_channel_of_its_own_and_finished_ones_are_reused) {
-    std::vector<unsigned char> data(441 * 2, 0);  // 10 ms of silence
+    // Half a second of silence: long enough that no play ends while the 40 start, even
+    // under a sanitizer on a busy machine.
+    std::vector<unsigned char> data(22050 * 2, 0);
     register_bytes(u"platform_click.wav", wav_file(1, 44100, 16, data));
     TSound click = load_sound(u"incbin::platform_click.wav", 0);
     ASSERT_TRUE(click);
