@@ -350,7 +350,7 @@ struct fixed_run {
 // The positions of a row's pixels are rounded to fixed point at the row's origin and
 // stepped from there; a run that starts later, past clear pixels, steps on from the origin
 // to land where the row's walk would.
-fixed_run fixed_run_of(const row_walk& walk, int origin, int first, const row_plan& plan) {
+[[gnu::always_inline]] inline fixed_run fixed_run_of(const row_walk& walk, int origin, int first, const row_plan& plan) {
     std::int64_t u = fixed(walk.u + walk.u_step * origin), v = fixed(walk.v + walk.v_step * origin);
     return {u + plan.u_step * (first - origin), v + plan.v_step * (first - origin), plan.u_step, plan.v_step};
 }
@@ -374,6 +374,7 @@ void mix_run(const picture_view& picture, const fixed_run& run, int first, int l
 struct wide_pen {
     __m128i tint;  // alpha, red, green, blue for two pixels
     __m128i one = _mm_set1_epi16(1);
+    __m128i lanes_257 = _mm_set1_epi16(257);
     __m128i zero = _mm_setzero_si128();
     __m128i alpha_byte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     __m128i alpha_lane = _mm_set_epi16(1, 0, 0, 0, 1, 0, 0, 0);
@@ -387,9 +388,9 @@ struct wide_pen {
                              static_cast<short>(pen.alpha), static_cast<short>(pen.red),
                              static_cast<short>(pen.green), static_cast<short>(pen.blue))) {}
 
-    // Each lane (at most 255 x 255) divided by 255.
+    // Each lane (at most 255 x 255) divided by 255: (x + 1) 257 / 65536 is exact there.
     [[gnu::always_inline]] __m128i by_255(__m128i x) const {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), one), 8);
+        return _mm_mulhi_epu16(_mm_add_epi16(x, one), lanes_257);
     }
 
     // Each pixel's alpha in all four of its lanes.
@@ -531,6 +532,7 @@ void mix_run_wide(const picture_view& picture, const fixed_run& run, int first, 
 struct wider_pen {
     __m256i tint;
     __m256i one = _mm256_set1_epi16(1);
+    __m256i lanes_257 = _mm256_set1_epi16(257);
     __m256i zero = _mm256_setzero_si256();
     __m256i alpha_byte = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     __m256i alpha_lane = _mm256_set_epi16(1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0);
@@ -538,10 +540,14 @@ struct wider_pen {
     __m256i alpha_lane_mask = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
     __m256i alpha_lane_256 = _mm256_set_epi16(256, 0, 0, 0, 256, 0, 0, 0, 256, 0, 0, 0, 256, 0, 0, 0);
 
-    AVX2_CODE explicit wider_pen(const wide_pen& narrow) : tint(_mm256_broadcastsi128_si256(narrow.tint)) {}
+    AVX2_CODE explicit wider_pen(const resample_pen& pen)
+        : tint(_mm256_broadcastsi128_si256(_mm_set_epi16(
+              static_cast<short>(pen.alpha), static_cast<short>(pen.red), static_cast<short>(pen.green),
+              static_cast<short>(pen.blue), static_cast<short>(pen.alpha), static_cast<short>(pen.red),
+              static_cast<short>(pen.green), static_cast<short>(pen.blue)))) {}
 
     AVX2_INLINE __m256i by_255(__m256i x) const {
-        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), one), 8);
+        return _mm256_mulhi_epu16(_mm256_add_epi16(x, one), lanes_257);
     }
 
     AVX2_INLINE static __m256i alpha_of(__m256i lanes) {
@@ -601,37 +607,6 @@ AVX2_INLINE __m256i lanes_below(int count) {
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
-// Eight at a time. sampled holds count pixels rounded up to eight, and the row has room
-// pixels from its start: the lanes of the last block past count take a clear pixel, which
-// leaves the target as it is, so that block is written whole where the row has room for it.
-template <mixing way, tinting tint>
-AVX2_CODE void mix_sampled_eight(const std::uint32_t* sampled, int count, int room, const wide_pen& narrow,
-                                 std::uint32_t* row) {
-    wider_pen pen(narrow);
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sampled + i));
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(source, pen.alpha_byte), pen.zero)) == -1)
-            continue;
-        __m256i* target = reinterpret_cast<__m256i*>(row + i);
-        _mm256_storeu_si256(target, pen.mixed<way, tint>(source, _mm256_loadu_si256(target)));
-    }
-    if (i == count) return;
-    __m256i source =
-        _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sampled + i)), lanes_below(count - i));
-    if (i + 8 <= room) {
-        __m256i* target = reinterpret_cast<__m256i*>(row + i);
-        _mm256_storeu_si256(target, pen.mixed<way, tint>(source, _mm256_loadu_si256(target)));
-        return;
-    }
-    // At the row's end the last pixels are mixed in a copy.
-    alignas(32) std::uint32_t target[8] = {};
-    for (int j = 0; j < count - i; ++j) target[j] = row[i + j];
-    __m256i* wide = reinterpret_cast<__m256i*>(target);
-    _mm256_store_si256(wide, pen.mixed<way, tint>(source, _mm256_load_si256(wide)));
-    for (int j = 0; j < count - i; ++j) row[i + j] = target[j];
-}
-
 // Positions on pictures up to this size, and steps up to this length, fit 32-bit lanes even
 // eight steps on.
 constexpr std::int64_t widest_lane_picture = 1 << 13;
@@ -641,16 +616,6 @@ struct lane_steps {
     __m256i u, v;  // the eight positions of a block
     __m256i u_step, v_step;  // eight steps on
 };
-
-// The eight positions from (u, v) on; the steps are no longer than the picture is wide.
-AVX2_INLINE lane_steps lanes_from(std::int64_t u, std::int64_t v, std::int64_t u_step, std::int64_t v_step) {
-    __m256i counts = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i us = _mm256_mullo_epi32(counts, _mm256_set1_epi32(static_cast<int>(u_step)));
-    __m256i vs = _mm256_mullo_epi32(counts, _mm256_set1_epi32(static_cast<int>(v_step)));
-    return {_mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)), us),
-            _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)), vs),
-            _mm256_set1_epi32(static_cast<int>(u_step * 8)), _mm256_set1_epi32(static_cast<int>(v_step * 8))};
-}
 
 // The pixel index y width + x of eight positions on the picture, in one multiply-add of the
 // whole parts (each below 2^13) side by side in 16-bit halves.
@@ -753,33 +718,71 @@ AVX2_INLINE __m256i sampled_eight(const picture_view& picture, const lane_steps&
     }
 }
 
-// A run's pixels sampled and mixed eight at a time; the row has room pixels from first. In
-// the run's last block the lanes past its end sample the block's first position again,
-// which lies on the picture, and are dropped when mixed.
-template <bool smooth, mixing way, tinting tint>
-AVX2_CODE void mix_run_eight(const picture_view& picture, const fixed_run& run, int first, int last, int room,
-                             const resample_pen& pen, std::uint32_t* row) {
-    wide_pen narrow(pen);
-    std::int64_t u = run.u, v = run.v, u_step = run.u_step, v_step = run.v_step;
-    alignas(32) std::uint32_t sampled[stretch];
-    for (int i = first; i < last; i += stretch) {
-        int count = std::min(stretch, last - i);
-        lane_steps at = lanes_from(u, v, u_step, v_step);
-        for (int k = 0; k < count; k += 8) {
-            int lanes = std::min(8, count - k);
-            lane_steps block = at;
-            if (lanes < 8) {
-                __m256i kept = lanes_below(lanes);
-                block.u = _mm256_blendv_epi8(_mm256_set1_epi32(static_cast<int>(u)), at.u, kept);
-                block.v = _mm256_blendv_epi8(_mm256_set1_epi32(static_cast<int>(v)), at.v, kept);
-            }
-            __m256i got = sampled_eight<smooth>(picture, block, u, v, u_step, v_step, lanes);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(sampled + k), got);
-            at.u = _mm256_add_epi32(at.u, at.u_step), at.v = _mm256_add_epi32(at.v, at.v_step);
-            u += u_step * lanes, v += v_step * lanes;
-        }
-        mix_sampled_eight<way, tint>(sampled, count, room - (i - first), narrow, row + i);
+// What the runs of one drawing share in the eight-lane code: the pen, and the lanes'
+// offsets from a block's first position.
+struct eight_lane_plan {
+    wider_pen pen;
+    __m256i u_offsets, v_offsets;
+    __m256i u_block, v_block;  // eight steps on
+
+    AVX2_CODE eight_lane_plan(const resample_pen& pen, const row_plan& plan)
+        : pen(pen),
+          u_offsets(_mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                       _mm256_set1_epi32(static_cast<int>(plan.u_step)))),
+          v_offsets(_mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                       _mm256_set1_epi32(static_cast<int>(plan.v_step)))),
+          u_block(_mm256_set1_epi32(static_cast<int>(plan.u_step * 8))),
+          v_block(_mm256_set1_epi32(static_cast<int>(plan.v_step * 8))) {}
+};
+
+// Eight mixed pixels written over the target's; alpha mixing leaves the target under clear
+// pixels and writes opaque ones as they are, so blocks wholly of either skip the arithmetic.
+template <mixing way, tinting tint>
+AVX2_INLINE void mix_block(const wider_pen& pen, __m256i source, std::uint32_t* at) {
+    auto* target = reinterpret_cast<__m256i*>(at);
+    if constexpr (way == mixing::blend) {
+        __m256i alpha = _mm256_and_si256(source, pen.alpha_byte);
+        if (_mm256_testz_si256(alpha, alpha)) return;
+        if constexpr (tint == tinting::none)
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, pen.alpha_byte)) == -1)
+                return _mm256_storeu_si256(target, source);
     }
+    _mm256_storeu_si256(target, pen.mixed<way, tint>(source, _mm256_loadu_si256(target)));
+}
+
+// A run's pixels sampled and mixed eight at a time, straight into the row, which has room
+// pixels from first. In the run's last block the lanes past its end sample the block's
+// first position again, which lies on the picture, and take a clear pixel when mixed, which
+// leaves the target as it is; that block is written whole where the row has room for it.
+template <bool smooth, mixing way, tinting tint>
+AVX2_INLINE void mix_run_eight(const picture_view& picture, const fixed_run& run, int first, int last, int room,
+                               const eight_lane_plan& lanes_plan, std::uint32_t* row) {
+    const wider_pen& pen = lanes_plan.pen;
+    std::int64_t u = run.u, v = run.v, u_step = run.u_step, v_step = run.v_step;
+    lane_steps at{_mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)), lanes_plan.u_offsets),
+                  _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)), lanes_plan.v_offsets),
+                  lanes_plan.u_block, lanes_plan.v_block};
+    int count = last - first;
+    row += first;
+    int k = 0;
+    for (; k + 8 <= count; k += 8) {
+        __m256i source = sampled_eight<smooth>(picture, at, u, v, u_step, v_step, 8);
+        at.u = _mm256_add_epi32(at.u, at.u_step), at.v = _mm256_add_epi32(at.v, at.v_step);
+        u += u_step * 8, v += v_step * 8;
+        mix_block<way, tint>(pen, source, row + k);
+    }
+    if (k == count) return;
+    int lanes = count - k;
+    __m256i kept = lanes_below(lanes);
+    at.u = _mm256_blendv_epi8(_mm256_set1_epi32(static_cast<int>(u)), at.u, kept);
+    at.v = _mm256_blendv_epi8(_mm256_set1_epi32(static_cast<int>(v)), at.v, kept);
+    __m256i source = _mm256_and_si256(sampled_eight<smooth>(picture, at, u, v, u_step, v_step, lanes), kept);
+    if (k + 8 <= room) return mix_block<way, tint>(pen, source, row + k);
+    // At the row's end the last pixels are mixed in a copy.
+    alignas(32) std::uint32_t target[8] = {};
+    std::copy(row + k, row + count, target);
+    mix_block<way, tint>(pen, source, target);
+    std::copy(target, target + lanes, row + k);
 }
 
 bool has_avx2() {
@@ -810,24 +813,32 @@ row_plan plan_of(const picture_view& picture, const inverse_map& map) {
     return plan;
 }
 
+// The rows of one drawing and where their runs lie on the picture.
+struct row_runs {
+    const inverse_map& map;
+    const pixel_area& area;
+    const row_plan& plan;
+    span_finder spans;
+
+    // Where the run of the row lies, false when the picture misses the row (which is then
+    // left alone).
+    [[gnu::always_inline]] bool run_of(int row, fixed_run& run, int& first, int& last) const {
+        double centre_x = area.x + 0.5, centre_y = area.y + row + 0.5;
+        row_walk walk{map.u(centre_x, centre_y), map.v(centre_x, centre_y), map.u_per_x, map.v_per_x};
+        int origin, end;
+        spans.span(walk, area.width, origin, end, first, last);
+        if (first >= last) return false;
+        run = fixed_run_of(walk, origin, first, plan);
+        return true;
+    }
+};
+
+// A run mixed four pixels at a time where it can be, else one by one.
 template <mixing way, tinting tint>
-void mix_row(bool smooth, const picture_view& picture, const row_plan& plan, const row_walk& walk, int origin,
-             int first, int last, int width, const resample_pen& pen, std::uint32_t* row) {
-    // Only the eight-lane code needs the row's room.
-    (void)width;
-    fixed_run run = fixed_run_of(walk, origin, first, plan);
+void mix_run_narrow(bool smooth, const picture_view& picture, const fixed_run& run, int first, int last,
+                    const resample_pen& pen, std::uint32_t* row) {
 #if defined(__SSE2__)
     if constexpr (way == mixing::add || way == mixing::blend) {
-#if defined(__x86_64__)
-
-        if (plan.eight_lanes && eight_lane_run(picture, run, first, last)) {
-            if (smooth)
-                mix_run_eight<true, way, tint>(picture, run, first, last, width - first, pen, row);
-            else
-                mix_run_eight<false, way, tint>(picture, run, first, last, width - first, pen, row);
-            return;
-        }
-#endif
         if (smooth)
             mix_run_wide<between_wide, way, tint>(picture, run, first, last, pen, row);
         else
@@ -841,29 +852,66 @@ void mix_row(bool smooth, const picture_view& picture, const row_plan& plan, con
         mix_run<nearest, way, tint>(picture, run, first, last, pen, row);
 }
 
+template <mixing way, tinting tint>
+void mix_runs(const row_runs& runs, bool smooth, const picture_view& picture, const resample_pen& pen,
+              std::uint32_t* rows, int stride) {
+    fixed_run run;
+    int first, last;
+    for (int row = 0; row < runs.area.height; ++row, rows += stride)
+        if (runs.run_of(row, run, first, last)) mix_run_narrow<way, tint>(smooth, picture, run, first, last, pen, rows);
+}
+
+#if defined(__x86_64__)
+// The runs that lie wholly on the picture eight pixels at a time, the others as above.
+template <bool smooth, mixing way, tinting tint>
+AVX2_CODE void mix_runs_eight(const row_runs& runs, const picture_view& picture, const resample_pen& pen,
+                              std::uint32_t* rows, int stride) {
+    eight_lane_plan lanes(pen, runs.plan);
+    fixed_run run;
+    int first, last;
+    for (int row = 0; row < runs.area.height; ++row, rows += stride) {
+        if (!runs.run_of(row, run, first, last)) continue;
+        // The target is bigger than the processor's nearer caches, and the next row's run
+        // lies mostly under this one's.
+        if (row + 1 < runs.area.height)
+            for (int i = first; i < last + 16; i += 16)
+                _mm_prefetch(reinterpret_cast<const char*>(rows + stride + i), _MM_HINT_T0);
+        if (eight_lane_run(picture, run, first, last))
+            mix_run_eight<smooth, way, tint>(picture, run, first, last, runs.area.width - first, lanes, rows);
+        else
+            mix_run_narrow<way, tint>(smooth, picture, run, first, last, pen, rows);
+    }
+}
+#endif
+
+template <mixing way, tinting tint>
+void mix_tinted_rows(const row_runs& runs, bool smooth, const picture_view& picture, const resample_pen& pen,
+                     std::uint32_t* rows, int stride) {
+#if defined(__x86_64__)
+    if constexpr (way == mixing::add || way == mixing::blend)
+        if (runs.plan.eight_lanes) {
+            if (smooth)
+                mix_runs_eight<true, way, tint>(runs, picture, pen, rows, stride);
+            else
+                mix_runs_eight<false, way, tint>(runs, picture, pen, rows, stride);
+            return;
+        }
+#endif
+    mix_runs<way, tint>(runs, smooth, picture, pen, rows, stride);
+}
+
 template <mixing way>
 void mix_rows(const resample_source& source, const inverse_map& map, const pixel_area& area,
               const resample_pen& pen, std::uint32_t* rows, int stride) {
     picture_view picture{source.pixels->data(), source.width, source.height};
-    tinting tint = (pen.red & pen.green & pen.blue) != 255 ? tinting::colour
-                   : pen.alpha != 255                    ? tinting::alpha
-                                                         : tinting::none;
-    span_finder spans(source, map.u_per_x, map.v_per_x);
     row_plan plan = plan_of(picture, map);
-    for (int row = 0; row < area.height; ++row, rows += stride) {
-        double centre_x = area.x + 0.5, centre_y = area.y + row + 0.5;
-        row_walk walk{map.u(centre_x, centre_y), map.v(centre_x, centre_y), map.u_per_x, map.v_per_x};
-        int origin, end, first, last;
-        spans.span(walk, area.width, origin, end, first, last);
-        // A row the picture misses is left alone.
-        if (first >= last) continue;
-        if (tint == tinting::colour)
-            mix_row<way, tinting::colour>(source.smooth, picture, plan, walk, origin, first, last, area.width, pen, rows);
-        else if (tint == tinting::alpha)
-            mix_row<way, tinting::alpha>(source.smooth, picture, plan, walk, origin, first, last, area.width, pen, rows);
-        else
-            mix_row<way, tinting::none>(source.smooth, picture, plan, walk, origin, first, last, area.width, pen, rows);
-    }
+    row_runs runs{map, area, plan, span_finder(source, map.u_per_x, map.v_per_x)};
+    if ((pen.red & pen.green & pen.blue) != 255)
+        mix_tinted_rows<way, tinting::colour>(runs, source.smooth, picture, pen, rows, stride);
+    else if (pen.alpha != 255)
+        mix_tinted_rows<way, tinting::alpha>(runs, source.smooth, picture, pen, rows, stride);
+    else
+        mix_tinted_rows<way, tinting::none>(runs, source.smooth, picture, pen, rows, stride);
 }
 
 // rows: the area's first pixel, its rows stride pixels apart.
