@@ -528,6 +528,7 @@ void mix_run_wide(const picture_view& picture, const fixed_run& run, int first, 
 // arithmetic of the four-pixel code: every lane holds what a lane of it holds.
 #define AVX2_CODE [[gnu::target("avx2")]]
 #define AVX2_INLINE [[gnu::target("avx2"), gnu::always_inline]] inline
+#define AVX2_LAMBDA __attribute__((target("avx2"), always_inline))
 
 struct wider_pen {
     __m256i tint;
@@ -647,6 +648,25 @@ AVX2_INLINE __m256i mix_lanes(__m256i a, __m256i b, __m256i weight) {
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, other), _mm256_mullo_epi16(b, weight)), 8);
 }
 
+// Eight pixels mixed from their four neighbours by the positions' distances from them
+// (less half a pixel, in fixed point), in the arithmetic of between.
+AVX2_INLINE __m256i neighbours_mixed(__m256i top_left, __m256i top_right, __m256i bottom_left, __m256i bottom_right,
+                                     __m256i from_u, __m256i from_v) {
+    __m256i byte = _mm256_set1_epi32(0xFF);
+    __m256i weight_x = _mm256_and_si256(_mm256_srai_epi32(from_u, fraction_bits - 8), byte);
+    __m256i weight_y = _mm256_and_si256(_mm256_srai_epi32(from_v, fraction_bits - 8), byte);
+    __m256i zero = _mm256_setzero_si256();
+    __m256i across = weights_low(weight_x), down = weights_low(weight_y);
+    __m256i above = mix_lanes(_mm256_unpacklo_epi8(top_left, zero), _mm256_unpacklo_epi8(top_right, zero), across);
+    __m256i below =
+        mix_lanes(_mm256_unpacklo_epi8(bottom_left, zero), _mm256_unpacklo_epi8(bottom_right, zero), across);
+    __m256i low = mix_lanes(above, below, down);
+    across = weights_high(weight_x), down = weights_high(weight_y);
+    above = mix_lanes(_mm256_unpackhi_epi8(top_left, zero), _mm256_unpackhi_epi8(top_right, zero), across);
+    below = mix_lanes(_mm256_unpackhi_epi8(bottom_left, zero), _mm256_unpackhi_epi8(bottom_right, zero), across);
+    return _mm256_packus_epi16(low, mix_lanes(above, below, down));
+}
+
 // between for eight positions whose four neighbours all lie on the picture.
 // Four side-by-side pixel pairs, each read as one 64-bit word from where an index points.
 AVX2_INLINE __m256i pairs_at(const std::uint32_t* pixels, const int* index) {
@@ -661,7 +681,7 @@ AVX2_INLINE __m256i pairs_at(const std::uint32_t* pixels, const int* index) {
 // weights follow and the result is put back from.
 AVX2_INLINE __m256i between_eight(const picture_view& picture, __m256i u, __m256i v) {
     constexpr int swap_middle = 0xD8;  // 64-bit blocks 0 2 1 3: its own inverse
-    __m256i half = _mm256_set1_epi32(static_cast<int>(fixed_half)), byte = _mm256_set1_epi32(0xFF);
+    __m256i half = _mm256_set1_epi32(static_cast<int>(fixed_half));
     __m256i from_u = _mm256_sub_epi32(u, half), from_v = _mm256_sub_epi32(v, half);
     alignas(32) int index[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(index), index_eight(picture, from_u, from_v));
@@ -675,18 +695,28 @@ AVX2_INLINE __m256i between_eight(const picture_view& picture, __m256i u, __m256
     __m256i bottom_left = _mm256_castps_si256(_mm256_shuffle_ps(bottom_first, bottom_second, 0x88));
     __m256i bottom_right = _mm256_castps_si256(_mm256_shuffle_ps(bottom_first, bottom_second, 0xDD));
     from_u = _mm256_permute4x64_epi64(from_u, swap_middle), from_v = _mm256_permute4x64_epi64(from_v, swap_middle);
-    __m256i weight_x = _mm256_and_si256(_mm256_srai_epi32(from_u, fraction_bits - 8), byte);
-    __m256i weight_y = _mm256_and_si256(_mm256_srai_epi32(from_v, fraction_bits - 8), byte);
+    return _mm256_permute4x64_epi64(
+        neighbours_mixed(top_left, top_right, bottom_left, bottom_right, from_u, from_v), swap_middle);
+}
+
+// between for eight positions anywhere: past the picture's edge its outermost pixels
+// continue, so each neighbour is read on its own.
+AVX2_INLINE __m256i between_eight_at_edges(const picture_view& picture, __m256i u, __m256i v) {
+    __m256i half = _mm256_set1_epi32(static_cast<int>(fixed_half)), one = _mm256_set1_epi32(1);
     __m256i zero = _mm256_setzero_si256();
-    __m256i across = weights_low(weight_x), down = weights_low(weight_y);
-    __m256i above = mix_lanes(_mm256_unpacklo_epi8(top_left, zero), _mm256_unpacklo_epi8(top_right, zero), across);
-    __m256i below =
-        mix_lanes(_mm256_unpacklo_epi8(bottom_left, zero), _mm256_unpacklo_epi8(bottom_right, zero), across);
-    __m256i low = mix_lanes(above, below, down);
-    across = weights_high(weight_x), down = weights_high(weight_y);
-    above = mix_lanes(_mm256_unpackhi_epi8(top_left, zero), _mm256_unpackhi_epi8(top_right, zero), across);
-    below = mix_lanes(_mm256_unpackhi_epi8(bottom_left, zero), _mm256_unpackhi_epi8(bottom_right, zero), across);
-    return _mm256_permute4x64_epi64(_mm256_packus_epi16(low, mix_lanes(above, below, down)), swap_middle);
+    __m256i last_x = _mm256_set1_epi32(picture.width - 1), last_y = _mm256_set1_epi32(picture.height - 1);
+    __m256i from_u = _mm256_sub_epi32(u, half), from_v = _mm256_sub_epi32(v, half);
+    __m256i x = _mm256_srai_epi32(from_u, fraction_bits), y = _mm256_srai_epi32(from_v, fraction_bits);
+    auto held = [&](__m256i at, __m256i last) AVX2_LAMBDA { return _mm256_min_epi32(_mm256_max_epi32(at, zero), last); };
+    __m256i left = held(x, last_x), right = held(_mm256_add_epi32(x, one), last_x);
+    __m256i top = _mm256_mullo_epi32(held(y, last_y), _mm256_set1_epi32(picture.width));
+    __m256i bottom = _mm256_mullo_epi32(held(_mm256_add_epi32(y, one), last_y), _mm256_set1_epi32(picture.width));
+    const auto* pixels = reinterpret_cast<const int*>(picture.pixels);
+    __m256i top_left = _mm256_i32gather_epi32(pixels, _mm256_add_epi32(top, left), 4);
+    __m256i top_right = _mm256_i32gather_epi32(pixels, _mm256_add_epi32(top, right), 4);
+    __m256i bottom_left = _mm256_i32gather_epi32(pixels, _mm256_add_epi32(bottom, left), 4);
+    __m256i bottom_right = _mm256_i32gather_epi32(pixels, _mm256_add_epi32(bottom, right), 4);
+    return neighbours_mixed(top_left, top_right, bottom_left, bottom_right, from_u, from_v);
 }
 
 // Whether all eight positions have their four neighbours on the picture.
@@ -703,16 +733,12 @@ AVX2_INLINE bool all_inner(const picture_view& picture, __m256i u, __m256i v) {
 
 // mix_run_wide, sampling eight positions at once where the whole run lies on the picture.
 
-// Eight pixels sampled from eight positions on the picture: (u, v) and its steps are the
-// first lane's; only the first lanes of them are wanted.
+// Eight pixels sampled from eight positions on the picture.
 template <bool smooth>
-AVX2_INLINE __m256i sampled_eight(const picture_view& picture, const lane_steps& at, std::int64_t u,
-                                  std::int64_t v, std::int64_t u_step, std::int64_t v_step, int lanes) {
+AVX2_INLINE __m256i sampled_eight(const picture_view& picture, const lane_steps& at) {
     if constexpr (smooth) {
         if (all_inner(picture, at.u, at.v)) return between_eight(picture, at.u, at.v);
-        alignas(32) std::uint32_t one_by_one[8] = {};
-        for (int j = 0; j < lanes; ++j) one_by_one[j] = between_wide(picture, u + u_step * j, v + v_step * j);
-        return _mm256_load_si256(reinterpret_cast<const __m256i*>(one_by_one));
+        return between_eight_at_edges(picture, at.u, at.v);
     } else {
         return nearest_eight(picture, at.u, at.v);
     }
@@ -758,25 +784,24 @@ template <bool smooth, mixing way, tinting tint>
 AVX2_INLINE void mix_run_eight(const picture_view& picture, const fixed_run& run, int first, int last, int room,
                                const eight_lane_plan& lanes_plan, std::uint32_t* row) {
     const wider_pen& pen = lanes_plan.pen;
-    std::int64_t u = run.u, v = run.v, u_step = run.u_step, v_step = run.v_step;
-    lane_steps at{_mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)), lanes_plan.u_offsets),
-                  _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)), lanes_plan.v_offsets),
+    __m256i run_u = _mm256_set1_epi32(static_cast<int>(run.u)), run_v = _mm256_set1_epi32(static_cast<int>(run.v));
+    lane_steps at{_mm256_add_epi32(run_u, lanes_plan.u_offsets), _mm256_add_epi32(run_v, lanes_plan.v_offsets),
                   lanes_plan.u_block, lanes_plan.v_block};
     int count = last - first;
     row += first;
     int k = 0;
     for (; k + 8 <= count; k += 8) {
-        __m256i source = sampled_eight<smooth>(picture, at, u, v, u_step, v_step, 8);
+        __m256i source = sampled_eight<smooth>(picture, at);
         at.u = _mm256_add_epi32(at.u, at.u_step), at.v = _mm256_add_epi32(at.v, at.v_step);
-        u += u_step * 8, v += v_step * 8;
         mix_block<way, tint>(pen, source, row + k);
     }
     if (k == count) return;
     int lanes = count - k;
     __m256i kept = lanes_below(lanes);
-    at.u = _mm256_blendv_epi8(_mm256_set1_epi32(static_cast<int>(u)), at.u, kept);
-    at.v = _mm256_blendv_epi8(_mm256_set1_epi32(static_cast<int>(v)), at.v, kept);
-    __m256i source = _mm256_and_si256(sampled_eight<smooth>(picture, at, u, v, u_step, v_step, lanes), kept);
+    __m256i block_first = _mm256_setzero_si256();  // each lane takes lane 0
+    at.u = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(at.u, block_first), at.u, kept);
+    at.v = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(at.v, block_first), at.v, kept);
+    __m256i source = _mm256_and_si256(sampled_eight<smooth>(picture, at), kept);
     if (k + 8 <= room) return mix_block<way, tint>(pen, source, row + k);
     // At the row's end the last pixels are mixed in a copy.
     alignas(32) std::uint32_t target[8] = {};
