@@ -28,6 +28,8 @@ public:
     bool smooth() const { return smooth_; }
     // Whether every pixel is fully opaque, so that mixing it by alpha copies it.
     bool opaque() const { return opaque_; }
+    // Whether every pixel is opaque or clear black, as masked pictures without alpha are.
+    bool opaque_or_clear() const { return opaque_or_clear_; }
     const std::vector<std::uint32_t>& pixels() const { return pixels_; }
     // The smallest rectangle holding every pixel that is not fully clear: x, y, width, height.
     const std::array<int, 4>& visible_part() const { return visible_part_; }
@@ -58,6 +60,7 @@ private:
     bool smooth_;
     bool partial_alpha_;
     bool opaque_;
+    bool opaque_or_clear_;
     std::array<int, 4> visible_part_;
     std::optional<std::array<int, 4>> visible_diagonals_;
     int generation_ = -1;

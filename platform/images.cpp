@@ -105,6 +105,8 @@ image::image(int width, int height, std::vector<std::uint32_t> pixels, int handl
       partial_alpha_(std::any_of(pixels_.begin(), pixels_.end(),
                                  [](std::uint32_t p) { return alpha_of(p) != 0 && alpha_of(p) != 255; })),
       opaque_(std::all_of(pixels_.begin(), pixels_.end(), [](std::uint32_t p) { return alpha_of(p) == 255; })),
+      opaque_or_clear_(
+          std::all_of(pixels_.begin(), pixels_.end(), [](std::uint32_t p) { return p == 0 || alpha_of(p) == 255; })),
       visible_part_(visible_part_of(pixels_, width, height)),
       masks_(opaque_flags(pixels_), width, height, handle_x, handle_y) {}
 

@@ -541,11 +541,14 @@ struct wider_pen {
     __m256i alpha_lane_mask = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
     __m256i alpha_lane_256 = _mm256_set_epi16(256, 0, 0, 0, 256, 0, 0, 0, 256, 0, 0, 0, 256, 0, 0, 0);
 
+    __m256i alpha_tint;  // the global alpha in every lane
+
     AVX2_CODE explicit wider_pen(const resample_pen& pen)
         : tint(_mm256_broadcastsi128_si256(_mm_set_epi16(
               static_cast<short>(pen.alpha), static_cast<short>(pen.red), static_cast<short>(pen.green),
               static_cast<short>(pen.blue), static_cast<short>(pen.alpha), static_cast<short>(pen.red),
-              static_cast<short>(pen.green), static_cast<short>(pen.blue)))) {}
+              static_cast<short>(pen.green), static_cast<short>(pen.blue)))),
+          alpha_tint(_mm256_set1_epi16(static_cast<short>(pen.alpha))) {}
 
     AVX2_INLINE __m256i by_255(__m256i x) const {
         return _mm256_mulhi_epu16(_mm256_add_epi16(x, one), lanes_257);
@@ -576,6 +579,21 @@ struct wider_pen {
         return _mm256_adds_epu8(target, colour);
     }
 
+    // added for pictures whose every pixel is opaque or clear black: an opaque pixel's tinted
+    // alpha is the global alpha, and a clear one adds nothing however it is weighed.
+    template <tinting tint>
+    AVX2_INLINE __m256i added_opaque_or_clear(__m256i source, __m256i target) const {
+        if constexpr (tint == tinting::none) return _mm256_adds_epu8(target, _mm256_andnot_si256(alpha_byte, source));
+        __m256i low = _mm256_unpacklo_epi8(source, zero), high = _mm256_unpackhi_epi8(source, zero);
+        if constexpr (tint == tinting::colour) {
+            low = by_255(_mm256_mullo_epi16(low, this->tint));
+            high = by_255(_mm256_mullo_epi16(high, this->tint));
+        }
+        low = by_255(_mm256_mullo_epi16(low, alpha_tint));
+        high = by_255(_mm256_mullo_epi16(high, alpha_tint));
+        return _mm256_adds_epu8(target, _mm256_andnot_si256(alpha_byte, _mm256_packus_epi16(low, high)));
+    }
+
     AVX2_INLINE __m256i blended_lanes(__m256i source, __m256i target) const {
         __m256i alpha = alpha_of(source);
         __m256i target_weight = _mm256_sub_epi16(_mm256_sub_epi16(lanes_256, alpha), alpha_lane);
@@ -595,8 +613,9 @@ struct wider_pen {
         return _mm256_or_si256(kept, _mm256_andnot_si256(_mm256_or_si256(opaque, clear), mixed));
     }
 
-    template <mixing way, tinting tint>
+    template <mixing way, tinting tint, bool opaque_or_clear = false>
     AVX2_INLINE __m256i mixed(__m256i source, __m256i target) const {
+        if constexpr (way == mixing::add && opaque_or_clear) return added_opaque_or_clear<tint>(source, target);
         if constexpr (way == mixing::add) return added<tint>(source, target);
         if constexpr (tint != tinting::none) source = tinted(source);
         if constexpr (way == mixing::blend) return blended(source, target);
@@ -763,7 +782,7 @@ struct eight_lane_plan {
 
 // Eight mixed pixels written over the target's; alpha mixing leaves the target under clear
 // pixels and writes opaque ones as they are, so blocks wholly of either skip the arithmetic.
-template <mixing way, tinting tint>
+template <mixing way, tinting tint, bool opaque_or_clear>
 AVX2_INLINE void mix_block(const wider_pen& pen, __m256i source, std::uint32_t* at) {
     auto* target = reinterpret_cast<__m256i*>(at);
     if constexpr (way == mixing::blend) {
@@ -773,14 +792,14 @@ AVX2_INLINE void mix_block(const wider_pen& pen, __m256i source, std::uint32_t* 
             if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, pen.alpha_byte)) == -1)
                 return _mm256_storeu_si256(target, source);
     }
-    _mm256_storeu_si256(target, pen.mixed<way, tint>(source, _mm256_loadu_si256(target)));
+    _mm256_storeu_si256(target, pen.mixed<way, tint, opaque_or_clear>(source, _mm256_loadu_si256(target)));
 }
 
 // A run's pixels sampled and mixed eight at a time, straight into the row, which has room
 // pixels from first. In the run's last block the lanes past its end sample the block's
 // first position again, which lies on the picture, and take a clear pixel when mixed, which
 // leaves the target as it is; that block is written whole where the row has room for it.
-template <bool smooth, mixing way, tinting tint>
+template <bool smooth, mixing way, tinting tint, bool opaque_or_clear>
 AVX2_INLINE void mix_run_eight(const picture_view& picture, const fixed_run& run, int first, int last, int room,
                                const eight_lane_plan& lanes_plan, std::uint32_t* row) {
     const wider_pen& pen = lanes_plan.pen;
@@ -793,7 +812,7 @@ AVX2_INLINE void mix_run_eight(const picture_view& picture, const fixed_run& run
     for (; k + 8 <= count; k += 8) {
         __m256i source = sampled_eight<smooth>(picture, at);
         at.u = _mm256_add_epi32(at.u, at.u_step), at.v = _mm256_add_epi32(at.v, at.v_step);
-        mix_block<way, tint>(pen, source, row + k);
+        mix_block<way, tint, opaque_or_clear>(pen, source, row + k);
     }
     if (k == count) return;
     int lanes = count - k;
@@ -802,11 +821,11 @@ AVX2_INLINE void mix_run_eight(const picture_view& picture, const fixed_run& run
     at.u = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(at.u, block_first), at.u, kept);
     at.v = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(at.v, block_first), at.v, kept);
     __m256i source = _mm256_and_si256(sampled_eight<smooth>(picture, at), kept);
-    if (k + 8 <= room) return mix_block<way, tint>(pen, source, row + k);
+    if (k + 8 <= room) return mix_block<way, tint, opaque_or_clear>(pen, source, row + k);
     // At the row's end the last pixels are mixed in a copy.
     alignas(32) std::uint32_t target[8] = {};
     std::copy(row + k, row + count, target);
-    mix_block<way, tint>(pen, source, target);
+    mix_block<way, tint, opaque_or_clear>(pen, source, target);
     std::copy(target, target + lanes, row + k);
 }
 
@@ -888,7 +907,7 @@ void mix_runs(const row_runs& runs, bool smooth, const picture_view& picture, co
 
 #if defined(__x86_64__)
 // The runs that lie wholly on the picture eight pixels at a time, the others as above.
-template <bool smooth, mixing way, tinting tint>
+template <bool smooth, mixing way, tinting tint, bool opaque_or_clear>
 AVX2_CODE void mix_runs_eight(const row_runs& runs, const picture_view& picture, const resample_pen& pen,
                               std::uint32_t* rows, int stride) {
     eight_lane_plan lanes(pen, runs.plan);
@@ -902,7 +921,7 @@ AVX2_CODE void mix_runs_eight(const row_runs& runs, const picture_view& picture,
             for (int i = first; i < last + 16; i += 16)
                 _mm_prefetch(reinterpret_cast<const char*>(rows + stride + i), _MM_HINT_T0);
         if (eight_lane_run(picture, run, first, last))
-            mix_run_eight<smooth, way, tint>(picture, run, first, last, runs.area.width - first, lanes, rows);
+            mix_run_eight<smooth, way, tint, opaque_or_clear>(picture, run, first, last, runs.area.width - first, lanes, rows);
         else
             mix_run_narrow<way, tint>(smooth, picture, run, first, last, pen, rows);
     }
@@ -910,15 +929,18 @@ AVX2_CODE void mix_runs_eight(const row_runs& runs, const picture_view& picture,
 #endif
 
 template <mixing way, tinting tint>
-void mix_tinted_rows(const row_runs& runs, bool smooth, const picture_view& picture, const resample_pen& pen,
-                     std::uint32_t* rows, int stride) {
+void mix_tinted_rows(const row_runs& runs, bool smooth, bool opaque_or_clear, const picture_view& picture,
+                     const resample_pen& pen, std::uint32_t* rows, int stride) {
 #if defined(__x86_64__)
     if constexpr (way == mixing::add || way == mixing::blend)
         if (runs.plan.eight_lanes) {
+            // Sampling between pixels makes partly clear ones at the edges.
             if (smooth)
-                mix_runs_eight<true, way, tint>(runs, picture, pen, rows, stride);
+                mix_runs_eight<true, way, tint, false>(runs, picture, pen, rows, stride);
+            else if (way == mixing::add && opaque_or_clear)
+                mix_runs_eight<false, way, tint, true>(runs, picture, pen, rows, stride);
             else
-                mix_runs_eight<false, way, tint>(runs, picture, pen, rows, stride);
+                mix_runs_eight<false, way, tint, false>(runs, picture, pen, rows, stride);
             return;
         }
 #endif
@@ -932,11 +954,11 @@ void mix_rows(const resample_source& source, const inverse_map& map, const pixel
     row_plan plan = plan_of(picture, map);
     row_runs runs{map, area, plan, span_finder(source, map.u_per_x, map.v_per_x)};
     if ((pen.red & pen.green & pen.blue) != 255)
-        mix_tinted_rows<way, tinting::colour>(runs, source.smooth, picture, pen, rows, stride);
+        mix_tinted_rows<way, tinting::colour>(runs, source.smooth, source.opaque_or_clear, picture, pen, rows, stride);
     else if (pen.alpha != 255)
-        mix_tinted_rows<way, tinting::alpha>(runs, source.smooth, picture, pen, rows, stride);
+        mix_tinted_rows<way, tinting::alpha>(runs, source.smooth, source.opaque_or_clear, picture, pen, rows, stride);
     else
-        mix_tinted_rows<way, tinting::none>(runs, source.smooth, picture, pen, rows, stride);
+        mix_tinted_rows<way, tinting::none>(runs, source.smooth, source.opaque_or_clear, picture, pen, rows, stride);
 }
 
 // rows: the area's first pixel, its rows stride pixels apart.

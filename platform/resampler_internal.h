@@ -26,6 +26,7 @@ struct resample_source {
     bool smooth;        // sampled between its pixels, else from the nearest one
     pixel_area shown;   // the part of the picture that can change the target; the rest is left out
     diagonal_band band;
+    bool opaque_or_clear = false;  // every pixel opaque or clear black, as masked pictures are
 };
 
 // Where the handle goes, the clockwise turn in degrees and the scale about the handle.

@@ -13,19 +13,25 @@
 
 namespace {
 
-// A picture with clear, partly clear and opaque pixels of many colours.
-TImage patchwork(bool smooth) {
+enum class patches { partly_clear, smooth, opaque_or_clear_black };
+
+// A picture with clear, partly clear and opaque pixels of many colours; or of opaque ones
+// and clear black ones only, as a masked picture without alpha of its own.
+TImage patchwork(patches kind) {
     pixel_picture picture = filled_picture(45, 37, 0);
     std::uint32_t seed = 99;
     for (std::uint32_t& pixel : picture.pixels) {
         seed = seed * 1103515245u + 12345u;
         std::uint32_t alpha = (seed >> 8) % 3 == 0 ? 0 : (seed >> 10) % 2 == 0 ? 255 : seed >> 24;
         pixel = alpha << 24 | (seed & 0xFFFFFF);
+        if (kind == patches::opaque_or_clear_black) pixel = alpha == 0 ? 0 : pixel | 0xFF000000u;
     }
-    const char16_t* name = smooth ? u"platform_patchwork_smooth.png" : u"platform_patchwork.png";
+    constexpr const char16_t* names[] = {u"platform_patchwork.png", u"platform_patchwork_smooth.png",
+                                         u"platform_patchwork_opaque_or_clear.png"};
+    const char16_t* name = names[static_cast<int>(kind)];
     register_picture(name, picture, true);
     set_auto_centre_handle(1);
-    return load_image(Text(u"incbin::") + name, smooth ? smooth_image : 0);
+    return load_image(Text(u"incbin::") + name, kind == patches::smooth ? smooth_image : 0);
 }
 
 // A test display filled with a colour that is not black.
@@ -41,8 +47,8 @@ void open_display_of_colour(int red, int green, int blue) {
 std::vector<std::uint32_t> drawn_scene() {
     open_display_of_colour(70, 140, 210);
     int placed = 0;
-    for (bool smooth : {false, true}) {
-        TImage picture = patchwork(smooth);
+    for (patches kind : {patches::partly_clear, patches::smooth, patches::opaque_or_clear_black}) {
+        TImage picture = patchwork(kind);
         for (int blend : {alpha_blend, light_blend})
             for (int tint = 0; tint < 3; ++tint)
                 for (double rotation : {7.0, 90.0, 211.5})
