@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/display.h"
 #include "platform/display_internal.h"
@@ -193,6 +194,26 @@ void copy_within(SDL_Renderer* renderer, SDL_Texture* texture, int x, int y, con
     SDL_RenderCopy(renderer, texture, &from, &to);
 }
 
+// Opaque, untinted tiles at whole pixels copied straight into the window surface where it is
+// the back buffer: each row of the view takes the tile's row over and over. first_x and
+// first_y lie at most a tile before the view's edges.
+bool tiled_onto_surface(const image& picture, const pen& p, int first_x, int first_y, const pixel_area& view) {
+    if (!copies(picture, p) || (drawing.red & drawing.green & drawing.blue) != 255) return false;
+    SDL_Surface* surface = display_surface();
+    if (!surface || view.x + view.width > surface->w || view.y + view.height > surface->h) return false;
+    const int width = picture.width(), height = picture.height(), right = view.x + view.width;
+    for (int y = view.y; y < view.y + view.height; ++y) {
+        const std::uint32_t* tile_row = picture.pixels().data() + static_cast<std::size_t>((y - first_y) % height) * width;
+        auto* row = static_cast<std::uint32_t*>(surface->pixels) + static_cast<std::size_t>(y) * (surface->pitch / 4);
+        for (int x = view.x, column = (view.x - first_x) % width; x < right; column = 0) {
+            int run = std::min(width - column, right - x);
+            std::memcpy(row + x, tile_row + column, static_cast<std::size_t>(run) * sizeof *row);
+            x += run;
+        }
+    }
+    return true;
+}
+
 bool unturned_unscaled() {
     return drawing.scale_x == 1 && drawing.scale_y == 1 && std::fmod(drawing.rotation, 360) == 0;
 }
@@ -278,13 +299,20 @@ void tile_image(const TImage& picture, double x, double y, int /*frame*/) {
     // undone; onto its black, adding an opaque picture at full alpha also copies it.
     bool onto_clear = clear_waits() && covers_display(view, first_x, first_y);
     if (onto_clear && p.mode == SDL_BLENDMODE_ADD && p.alpha == 255) p.mode = SDL_BLENDMODE_BLEND;
+    auto settle_clear = [&] {
+        if (onto_clear && copies(*picture, p))
+            skip_waiting_clear();
+        else
+            drawing_renderer();
+    };
+    bool whole_pixels = first_x == std::floor(first_x) && first_y == std::floor(first_y);
+    if (whole_pixels && copies(*picture, p)) {
+        settle_clear();
+        if (tiled_onto_surface(*picture, p, static_cast<int>(first_x), static_cast<int>(first_y), view)) return;
+    }
     SDL_Texture* texture = prepared_texture(*picture, p);
     if (!texture) return;
-    if (onto_clear && copies(*picture, p))
-        skip_waiting_clear();
-    else
-        drawing_renderer();
-    bool whole_pixels = first_x == std::floor(first_x) && first_y == std::floor(first_y);
+    settle_clear();
     for (double ty = first_y; ty < view.y + view.height; ty += height)
         for (double tx = first_x; tx < view.x + view.width; tx += width) {
             if (whole_pixels) {
