@@ -528,7 +528,6 @@ void mix_run_wide(const picture_view& picture, const fixed_run& run, int first, 
 // arithmetic of the four-pixel code: every lane holds what a lane of it holds.
 #define AVX2_CODE [[gnu::target("avx2")]]
 #define AVX2_INLINE [[gnu::target("avx2"), gnu::always_inline]] inline
-#define AVX2_LAMBDA __attribute__((target("avx2"), always_inline))
 
 struct wider_pen {
     __m256i tint;
@@ -718,15 +717,18 @@ AVX2_INLINE __m256i between_eight(const picture_view& picture, __m256i u, __m256
         neighbours_mixed(top_left, top_right, bottom_left, bottom_right, from_u, from_v), swap_middle);
 }
 
+// Each lane held within 0 and last.
+AVX2_INLINE __m256i held(__m256i at, __m256i last) {
+    return _mm256_min_epi32(_mm256_max_epi32(at, _mm256_setzero_si256()), last);
+}
+
 // between for eight positions anywhere: past the picture's edge its outermost pixels
 // continue, so each neighbour is read on its own.
 AVX2_INLINE __m256i between_eight_at_edges(const picture_view& picture, __m256i u, __m256i v) {
     __m256i half = _mm256_set1_epi32(static_cast<int>(fixed_half)), one = _mm256_set1_epi32(1);
-    __m256i zero = _mm256_setzero_si256();
     __m256i last_x = _mm256_set1_epi32(picture.width - 1), last_y = _mm256_set1_epi32(picture.height - 1);
     __m256i from_u = _mm256_sub_epi32(u, half), from_v = _mm256_sub_epi32(v, half);
     __m256i x = _mm256_srai_epi32(from_u, fraction_bits), y = _mm256_srai_epi32(from_v, fraction_bits);
-    auto held = [&](__m256i at, __m256i last) AVX2_LAMBDA { return _mm256_min_epi32(_mm256_max_epi32(at, zero), last); };
     __m256i left = held(x, last_x), right = held(_mm256_add_epi32(x, one), last_x);
     __m256i top = _mm256_mullo_epi32(held(y, last_y), _mm256_set1_epi32(picture.width));
     __m256i bottom = _mm256_mullo_epi32(held(_mm256_add_epi32(y, one), last_y), _mm256_set1_epi32(picture.width));
