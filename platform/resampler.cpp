@@ -908,6 +908,13 @@ void mix_runs(const row_runs& runs, bool smooth, const picture_view& picture, co
 }
 
 #if defined(__x86_64__)
+// Asks for the cache lines that hold pixels [first, last) of the row, to be read soon.
+[[gnu::always_inline]] inline void fetch_early(const std::uint32_t* row, int first, int last) {
+    constexpr int pixels_per_line = 64 / sizeof(std::uint32_t);
+    for (int i = first; i < last; i += pixels_per_line) _mm_prefetch(reinterpret_cast<const char*>(row + i), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(row + last - 1), _MM_HINT_T0);
+}
+
 // The runs that lie wholly on the picture eight pixels at a time, the others as above.
 template <bool smooth, mixing way, tinting tint, bool opaque_or_clear>
 AVX2_CODE void mix_runs_eight(const row_runs& runs, const picture_view& picture, const resample_pen& pen,
@@ -919,9 +926,7 @@ AVX2_CODE void mix_runs_eight(const row_runs& runs, const picture_view& picture,
         if (!runs.run_of(row, run, first, last)) continue;
         // The target is bigger than the processor's nearer caches, and the next row's run
         // lies mostly under this one's.
-        if (row + 1 < runs.area.height)
-            for (int i = first; i < last + 16; i += 16)
-                _mm_prefetch(reinterpret_cast<const char*>(rows + stride + i), _MM_HINT_T0);
+        if (row + 1 < runs.area.height) fetch_early(rows + stride, first, last);
         if (eight_lane_run(picture, run, first, last))
             mix_run_eight<smooth, way, tint, opaque_or_clear>(picture, run, first, last, runs.area.width - first, lanes, rows);
         else
