@@ -32,6 +32,7 @@ display_window shown;
 Text title;
 int generation = 0;
 int frames_presented = 0;
+bool (*frame_follow_up)() = nullptr;
 
 // The frame schedule: each frame lasts 1000/rate whole ms, plus 1 ms whenever the
 // summed remainders reach the rate, so 60 Hz gives 16, 17, 17, 16, 17, 17, ...
@@ -245,6 +246,10 @@ int presented_frames() {
     return frames_presented;
 }
 
+void after_each_frame(bool (*work)()) {
+    frame_follow_up = work;
+}
+
 void set_application_title(const Text& new_title) {
     title = new_title;
     if (shown.window) SDL_SetWindowTitle(shown.window, text_to_utf8(title).c_str());
@@ -278,6 +283,7 @@ void present_frame(int /*sync*/) {
     ++frames_presented;
     SDL_SetRenderTarget(shown.renderer, shown.back_buffer);
     restore_clip(clip, clipped);
+    if (frame_follow_up && frame_follow_up()) frame_follow_up = nullptr;
 }
 
 void clear_screen() {

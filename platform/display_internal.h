@@ -32,3 +32,6 @@ std::uint32_t display_pixel_format();
 int display_generation();
 // How many frames have been presented so far.
 int presented_frames();
+// Runs work right after each frame is presented, in the time before the next one is due,
+// until it gives true: start-up work that can wait until the player sees the window.
+void after_each_frame(bool (*work)());

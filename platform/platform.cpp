@@ -8,12 +8,13 @@
 namespace {
 
 // Sets up every facility that needs it before first use. Texts, lists, the clock,
-// random numbers and embedded files work without it; the window system, sound and
-// the decoders start here: of SDL only the window system, its events and sound (no
-// joystick, haptic or game controller support), which keeps the start-up short.
+// random numbers and embedded files work without it; the window system and the decoders
+// start here: of SDL only the window system and its events (no joystick, haptic or game
+// controller support), which keeps the start-up short. Sound output opens behind the first
+// frames, as nothing plays before the window shows.
 void ready_facilities() {
     ready_sdl_subsystems(SDL_INIT_VIDEO);
-    open_sound_output();
+    after_each_frame(open_sound_output_step);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "platform/sound.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <dlfcn.h>
 #include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -17,12 +17,13 @@
 
 #include "platform/display_internal.h"
 #include "platform/embedded.h"
+#include "platform/mixer_library.h"
 #include "platform/sound_internal.h"
 
 namespace {
 
-constexpr int requested_frequency = 44100;
-constexpr int requested_channels = 2;
+constexpr int output_frequency = 44100;
+constexpr int output_channels = 2;
 constexpr int mixing_buffer_frames = 1024;
 constexpr int first_channel_count = 16;
 // No sound of the game comes near this many bytes of samples (some 25 minutes of 16-bit
@@ -33,7 +34,9 @@ constexpr std::size_t largest_sample_bytes = std::size_t{1} << 28;
 struct output_state {
     bool tried = false;
     bool open = false;
-    sample_format format;
+    mixer_library mixer;
+    // Whether the mixer loaded, once a thread of its own loads it; invalid before and after.
+    std::future<bool> loading;
     // Which sound channel each mixer channel belongs to; null when no channel holds it.
     std::vector<const channel*> owners;
     std::size_t next_search = 0;
@@ -67,12 +70,18 @@ void use_silent_device() {
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
 }
 
+// Waits for the thread that loads the mixer, if one does; else loads it here.
+bool mixer_loaded() {
+    return output.loading.valid() ? output.loading.get() : output.mixer.load();
+}
+
+// The mixer plays the sounds' own format, whatever the device's: SDL converts the mixed
+// samples for the device, so that sounds decode before the device is open.
 bool open_mixer() {
-    if (Mix_OpenAudio(requested_frequency, AUDIO_S16SYS, requested_channels, mixing_buffer_frames) != 0) return false;
-    int frequency = 0, channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
-    output.format = {frequency, format, channels};
+    sample_format format = output_format();
+    if (output.mixer.open_audio_device(format.frequency, format.format, format.channels, mixing_buffer_frames, nullptr,
+                                       0) != 0)
+        return false;
     output.open = true;
     return true;
 }
@@ -80,7 +89,7 @@ bool open_mixer() {
 void close_output() {
     if (!output.open) return;
     output.open = false;
-    Mix_CloseAudio();
+    output.mixer.close_audio();
 }
 
 // A mixer channel no sound channel holds, growing the mixer when all are taken.
@@ -89,14 +98,14 @@ int free_mixer_channel(const channel* owner) {
     for (std::size_t n = 0; n < count; ++n) {
         std::size_t i = (output.next_search + n) % count;
         const channel* holder = output.owners[i];
-        if ((holder == nullptr || holder->started()) && !Mix_Playing(static_cast<int>(i))) {
+        if ((holder == nullptr || holder->started()) && !output.mixer.playing(static_cast<int>(i))) {
             output.owners[i] = owner;
             output.next_search = (i + 1) % count;
             return static_cast<int>(i);
         }
     }
     std::size_t grown = std::max<std::size_t>(first_channel_count, count * 2);
-    Mix_AllocateChannels(static_cast<int>(grown));
+    output.mixer.allocate_channels(static_cast<int>(grown));
     output.owners.resize(grown, nullptr);
     output.owners[count] = owner;
     output.next_search = (count + 1) % grown;
@@ -278,6 +287,7 @@ std::vector<std::uint8_t> decoding::finish() {
 void open_sound_output() {
     if (output.tried) return;
     output.tried = true;
+    if (!mixer_loaded()) return;
     quiet_alsa();
     if (!sound_device_possible()) use_silent_device();
     bool open = ready_sdl_subsystems(SDL_INIT_AUDIO) && open_mixer();
@@ -291,12 +301,23 @@ void open_sound_output() {
     if (open) std::atexit(close_output);
 }
 
+bool open_sound_output_step() {
+    if (output.tried) return true;
+    if (!output.loading.valid()) {
+        output.loading = std::async(std::launch::async, [] { return output.mixer.load(); });
+        return false;
+    }
+    if (output.loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    open_sound_output();
+    return true;
+}
+
 bool sound_output_open() {
     return output.open;
 }
 
 sample_format output_format() {
-    return output.format;
+    return {output_frequency, AUDIO_S16SYS, output_channels};
 }
 
 sound::sound(std::shared_future<std::vector<std::uint8_t>> samples) : samples_(std::move(samples)) {}
@@ -304,14 +325,15 @@ sound::sound(std::shared_future<std::vector<std::uint8_t>> samples) : samples_(s
 Mix_Chunk* sound::chunk() const {
     if (!chunk_made_ && output.open) {
         const std::vector<std::uint8_t>& bytes = samples();
-        if (!bytes.empty()) chunk_ = Mix_QuickLoad_RAW(const_cast<Uint8*>(bytes.data()), static_cast<Uint32>(bytes.size()));
+        if (!bytes.empty())
+            chunk_ = output.mixer.quick_load_raw(const_cast<Uint8*>(bytes.data()), static_cast<Uint32>(bytes.size()));
         chunk_made_ = true;
     }
     return chunk_;
 }
 
 sound::~sound() {
-    if (chunk_ && output.open) Mix_FreeChunk(chunk_);
+    if (chunk_ && output.open) output.mixer.free_chunk(chunk_);
 }
 
 channel::channel(TSound sound)
@@ -328,7 +350,7 @@ bool channel::owns_index() const {
 
 void channel::set_volume(double volume) {
     volume_ = std::isnan(volume) ? 0 : std::clamp(volume, 0.0, 1.0);
-    if (started_ && owns_index()) Mix_Volume(index_, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    if (started_ && owns_index()) output.mixer.volume(index_, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
 }
 
 void channel::resume() {
@@ -338,14 +360,13 @@ void channel::resume() {
         return;
     }
     started_ = true;
-    Mix_Volume(index_, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
-    Mix_PlayChannel(index_, sound_->chunk(), 0);
+    output.mixer.volume(index_, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    output.mixer.play_channel(index_, sound_->chunk(), 0);
 }
 
 TSound load_sound(const Text& url, int /*flags*/) {
     embedded_file file;
     if (!open_embedded_file(url, file)) return nullptr;
-    open_sound_output();
     auto job = std::make_unique<decoding>();
     bool read = starts_with(file, "RIFF") && starts_with(file, "WAVE", 8) ? decode_wav(file, job->decoded)
                 : starts_with(file, "OggS")                             ? open_ogg(file, *job)

@@ -10,16 +10,22 @@ struct Mix_Chunk;
 
 // Starts sound output once: the system's device, else SDL's silent dummy device, else
 // none at all. Whatever happens, sounds load and channels work, and nothing is printed.
+// The first channel opens it at the latest.
 void open_sound_output();
+// Opens sound output a step at a time, between frames: the first call starts loading the
+// mixer on a thread of its own, and the first call after it has loaded opens the output.
+// Gives true once the output has been opened or tried.
+bool open_sound_output_step();
 // Whether a device (real or dummy) plays the channels.
 bool sound_output_open();
 
-// The samples every sound is converted to: the output's format, or this one without output.
 struct sample_format {
-    int frequency = 44100;
-    std::uint16_t format = 0x8010;  // signed 16-bit, the machine's byte order
-    int channels = 2;
+    int frequency;
+    std::uint16_t format;  // an SDL AUDIO_* value
+    int channels;
 };
+// The samples every sound is converted to and the output mixes, with or without output:
+// 16-bit stereo at 44.1 kHz.
 sample_format output_format();
 
 class sound {

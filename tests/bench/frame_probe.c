@@ -23,10 +23,18 @@ static FILE* frame_log(void) {
     return log;
 }
 
-void SDL_RenderPresent(SDL_Renderer* renderer) {
-    static void (*present)(SDL_Renderer*);
+static void (*present)(SDL_Renderer*);
+
+/* SDL's own function is found as the probe loads, not at the first frame: a lookup then
+ * would wait for the dynamic linker's lock, which another thread of the program may hold
+ * while it loads a library, and so would delay the very frame it marks. */
+__attribute__((constructor)) static void find_present(void) {
     /* Written through an object pointer, the way POSIX gives dlsym's functions. */
-    if (!present) *(void**)&present = dlsym(RTLD_NEXT, "SDL_RenderPresent");
+    *(void**)&present = dlsym(RTLD_NEXT, "SDL_RenderPresent");
+}
+
+void SDL_RenderPresent(SDL_Renderer* renderer) {
+    if (!present) find_present();
     present(renderer);
     FILE* log = frame_log();
     if (!log) return;

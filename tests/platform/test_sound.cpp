@@ -10,6 +10,8 @@
 #include <set>
 #include <thread>
 
+#include "platform/display.h"
+#include "platform/platform.h"
 #include "platform/sound.h"
 #include "platform/sound_internal.h"
 #include "tests/support/golden.h"
@@ -248,6 +250,23 @@ TEST(sound_without_device, runs_silently_and_prints_nothing) {
             std::exit(s && c ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "^$");
+}
+
+// Nothing plays before the window shows, so the start-up leaves the sound output to the
+// frames: it opens behind them, before any play asks for it.
+TEST(sound_output_start, opens_behind_the_first_frames_and_not_before) {
+    // In a process of its own, which no earlier test has opened the output in.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            initialise_platform();
+            register_bytes(u"platform_early.wav", wav_file(1, 44100, 16, std::vector<unsigned char>(882, 0)));
+            bool early = load_sound(u"incbin::platform_early.wav", 0) && sound_output_open();
+            open_display(64, 48, 0, 60, 0);
+            for (int frame = 0; frame < 600 && !sound_output_open(); ++frame) present_frame(-1);
+            std::exit(!early && sound_output_open() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
