@@ -13,7 +13,8 @@ shift || true
   for bench in "$build"/tests/bench/bench_*; do
     [ -x "$bench" ] || continue
     echo "== $(basename "$bench")"
-    "$bench" --benchmark_min_time=0.2
+    # Five repetitions, of which the median is the figure: a shared machine's speed wanders.
+    "$bench" --benchmark_min_time=0.2 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
   done
 )
 echo "== bench_list_server"
