@@ -148,19 +148,20 @@ public:
         // The estimate is a pixel wide either way; the covered pixels of a row are one run,
         // which the exact test finds from it.
         estimate(low, high, count, origin, end);
-        while (origin < end && !walk.inside(origin, shown_)) ++origin;
-        while (end > origin && !walk.inside(end - 1, shown_)) --end;
-        first = origin, last = end;
-        if (!banded_) return;
-        sum_.narrow(walk.u + walk.v, low, high);
-        difference_.narrow(walk.u - walk.v, low, high);
-        if (!(low <= high)) {
-            first = last = origin;
-            return;
-        }
         // The band's margin holds the estimate's pixel either way.
-        int band_first, band_last;
-        estimate(low, high, count, band_first, band_last);
+        int band_first = 0, band_last = count;
+        if (banded_) {
+            sum_.narrow(walk.u + walk.v, low, high);
+            difference_.narrow(walk.u - walk.v, low, high);
+            // A row that misses the band draws nothing, wherever its run lies.
+            if (!(low <= high)) return;
+            estimate(low, high, count, band_first, band_last);
+        }
+        while (origin < end && !walk.inside(origin, shown_)) ++origin;
+        // The run ends at most two pixels before the estimate's end, so a band that stops
+        // three before it needs no exact end.
+        if (band_last > end - 3)
+            while (end > origin && !walk.inside(end - 1, shown_)) --end;
         first = std::clamp(band_first, origin, end), last = std::clamp(band_last, first, end);
     }
 
