@@ -544,10 +544,7 @@ struct wider_pen {
     __m256i alpha_tint;  // the global alpha in every lane
 
     AVX2_CODE explicit wider_pen(const resample_pen& pen)
-        : tint(_mm256_broadcastsi128_si256(_mm_set_epi16(
-              static_cast<short>(pen.alpha), static_cast<short>(pen.red), static_cast<short>(pen.green),
-              static_cast<short>(pen.blue), static_cast<short>(pen.alpha), static_cast<short>(pen.red),
-              static_cast<short>(pen.green), static_cast<short>(pen.blue)))),
+        : tint(_mm256_broadcastsi128_si256(wide_pen(pen).tint)),
           alpha_tint(_mm256_set1_epi16(static_cast<short>(pen.alpha))) {}
 
     AVX2_INLINE __m256i by_255(__m256i x) const {
