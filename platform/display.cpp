@@ -32,6 +32,7 @@ display_window shown;
 Text title;
 int generation = 0;
 int frames_presented = 0;
+unsigned frames_cleared = 0;
 bool (*frame_follow_up)() = nullptr;
 
 // The frame schedule: each frame lasts 1000/rate whole ms, plus 1 ms whenever the
@@ -246,6 +247,10 @@ int presented_frames() {
     return frames_presented;
 }
 
+unsigned cleared_frames() {
+    return frames_cleared;
+}
+
 void after_each_frame(bool (*work)()) {
     frame_follow_up = work;
 }
@@ -287,6 +292,7 @@ void present_frame(int /*sync*/) {
 }
 
 void clear_screen() {
+    ++frames_cleared;
     if (shown.renderer) shown.clear_waiting = true;
 }
 

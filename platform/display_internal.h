@@ -32,6 +32,8 @@ std::uint32_t display_pixel_format();
 int display_generation();
 // How many frames have been presented so far.
 int presented_frames();
+// How many times the back buffer has been cleared so far: once a frame, at its start.
+unsigned cleared_frames();
 // Runs work right after each frame is presented, in the time before the next one is due,
 // until it gives true: start-up work that can wait until the player sees the window.
 void after_each_frame(bool (*work)());

@@ -172,6 +172,7 @@ void resampled_draw_image(image& picture, const pen& p, double x, double y) {
     resample_pen mix{mixing_of(p), static_cast<std::uint32_t>(drawing.red), static_cast<std::uint32_t>(drawing.green),
                      static_cast<std::uint32_t>(drawing.blue), p.alpha};
     source.opaque_or_clear = drawing.blend != mask_blend && picture.opaque_or_clear();
+    source.turned = &picture.turned();
     draw_resampled(source, {x, y, drawing.rotation, drawing.scale_x, drawing.scale_y}, clip_area(), mix);
 }
 

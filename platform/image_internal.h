@@ -10,6 +10,7 @@
 
 #include "platform/collision_mask_internal.h"
 #include "platform/images.h"
+#include "platform/resampler_internal.h"
 
 struct SDL_Texture;
 
@@ -49,6 +50,8 @@ public:
     const std::vector<std::uint32_t>& mask_pixels(int threshold);
     // The opaque pixels (alpha 128 or more) placed on screen with that rotation and scale.
     const collision_mask& placed_mask(double rotation, double scale_x, double scale_y);
+    // The turned and scaled placements of the picture that the resampler keeps.
+    turned_pictures& turned() { return turned_; }
 
 private:
     SDL_Texture* make_texture(const std::vector<std::uint32_t>& pixels, std::uint32_t format) const;
@@ -69,4 +72,5 @@ private:
     std::map<int, SDL_Texture*> mask_textures_;
     std::map<int, std::vector<std::uint32_t>> mask_pixels_;
     collision_masks masks_;
+    turned_pictures turned_;
 };

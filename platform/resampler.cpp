@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
+#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -795,38 +797,55 @@ AVX2_INLINE void mix_block(const wider_pen& pen, __m256i source, std::uint32_t* 
     _mm256_storeu_si256(target, pen.mixed<way, tint, opaque_or_clear>(source, _mm256_loadu_si256(target)));
 }
 
-// A run's pixels sampled and mixed eight at a time, straight into the row, which has room
-// pixels from first. In the run's last block the lanes past its end sample the block's
-// first position again, which lies on the picture, and take a clear pixel when mixed, which
-// leaves the target as it is; that block is written whole where the row has room for it.
-template <bool smooth, mixing way, tinting tint, bool opaque_or_clear>
-AVX2_INLINE void mix_run_eight(const picture_view& picture, const fixed_run& run, int first, int last, int room,
-                               const eight_lane_plan& lanes_plan, std::uint32_t* row) {
-    const wider_pen& pen = lanes_plan.pen;
+// The blocks of eight positions of a run of count, each sampled and handed to take with its
+// first pixel's place in the run. In the run's last block the lanes past its end sample the
+// block's first position again, which lies on the picture, and come out clear.
+template <bool smooth, class Take>
+AVX2_INLINE void sampled_blocks(const picture_view& picture, const fixed_run& run, int count,
+                                const eight_lane_plan& lanes_plan, Take&& take) {
     __m256i run_u = _mm256_set1_epi32(static_cast<int>(run.u)), run_v = _mm256_set1_epi32(static_cast<int>(run.v));
     lane_steps at{_mm256_add_epi32(run_u, lanes_plan.u_offsets), _mm256_add_epi32(run_v, lanes_plan.v_offsets),
                   lanes_plan.u_block, lanes_plan.v_block};
-    int count = last - first;
-    row += first;
     int k = 0;
     for (; k + 8 <= count; k += 8) {
         __m256i source = sampled_eight<smooth>(picture, at);
         at.u = _mm256_add_epi32(at.u, at.u_step), at.v = _mm256_add_epi32(at.v, at.v_step);
-        mix_block<way, tint, opaque_or_clear>(pen, source, row + k);
+        take(k, source);
     }
     if (k == count) return;
-    int lanes = count - k;
-    __m256i kept = lanes_below(lanes);
+    __m256i kept = lanes_below(count - k);
     __m256i block_first = _mm256_setzero_si256();  // each lane takes lane 0
     at.u = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(at.u, block_first), at.u, kept);
     at.v = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(at.v, block_first), at.v, kept);
-    __m256i source = _mm256_and_si256(sampled_eight<smooth>(picture, at), kept);
+    take(k, _mm256_and_si256(sampled_eight<smooth>(picture, at), kept));
+}
+
+// A block whose lanes past count are clear mixed into the row at k, which has room pixels:
+// clear pixels leave the target as it is, so the block is written whole where the row has
+// room for it, and mixed in a copy at the row's end.
+template <mixing way, tinting tint, bool opaque_or_clear>
+AVX2_INLINE void mix_last_block(const wider_pen& pen, __m256i source, int k, int count, int room, std::uint32_t* row) {
     if (k + 8 <= room) return mix_block<way, tint, opaque_or_clear>(pen, source, row + k);
-    // At the row's end the last pixels are mixed in a copy.
     alignas(32) std::uint32_t target[8] = {};
     std::copy(row + k, row + count, target);
     mix_block<way, tint, opaque_or_clear>(pen, source, target);
-    std::copy(target, target + lanes, row + k);
+    std::copy(target, target + (count - k), row + k);
+}
+
+#define AVX2_LAMBDA __attribute__((target("avx2"), always_inline))
+
+// A run's pixels sampled and mixed eight at a time, straight into the row, which has room
+// pixels from first.
+template <bool smooth, mixing way, tinting tint, bool opaque_or_clear>
+AVX2_INLINE void mix_run_eight(const picture_view& picture, const fixed_run& run, int first, int last, int room,
+                               const eight_lane_plan& lanes_plan, std::uint32_t* row) {
+    const wider_pen& pen = lanes_plan.pen;
+    int count = last - first;
+    row += first;
+    sampled_blocks<smooth>(picture, run, count, lanes_plan, [&](int k, __m256i source) AVX2_LAMBDA {
+        if (k + 8 <= count) return mix_block<way, tint, opaque_or_clear>(pen, source, row + k);
+        mix_last_block<way, tint, opaque_or_clear>(pen, source, k, count, room, row);
+    });
 }
 
 bool has_avx2() {
@@ -857,22 +876,28 @@ row_plan plan_of(const picture_view& picture, const inverse_map& map) {
     return plan;
 }
 
-// The rows of one drawing and where their runs lie on the picture.
+// The rows of one drawing and where their runs lie on the picture. Every row walks from the
+// left of all the pixels that the placed picture spans, wherever a clip cuts it, so that a
+// pixel samples the same position however much of the picture is drawn.
 struct row_runs {
     const inverse_map& map;
-    const pixel_area& area;
+    const pixel_area& whole;  // every pixel the placed picture spans
+    const pixel_area& area;   // those drawn, within whole
     const row_plan& plan;
     span_finder spans;
 
-    // Where the run of the row lies, false when the picture misses the row (which is then
-    // left alone).
+    // Where the run of a row of the area lies, from the area's left; false when the picture
+    // misses the row (which is then left alone).
     [[gnu::always_inline]] bool run_of(int row, fixed_run& run, int& first, int& last) const {
-        double centre_x = area.x + 0.5, centre_y = area.y + row + 0.5;
+        double centre_x = whole.x + 0.5, centre_y = area.y + row + 0.5;
         row_walk walk{map.u(centre_x, centre_y), map.v(centre_x, centre_y), map.u_per_x, map.v_per_x};
         int origin, end;
-        spans.span(walk, area.width, origin, end, first, last);
+        spans.span(walk, whole.width, origin, end, first, last);
+        int left = area.x - whole.x;
+        first = std::max(first, left), last = std::min(last, left + area.width);
         if (first >= last) return false;
         run = fixed_run_of(walk, origin, first, plan);
+        first -= left, last -= left;
         return true;
     }
 };
@@ -913,6 +938,12 @@ void mix_runs(const row_runs& runs, bool smooth, const picture_view& picture, co
     _mm_prefetch(reinterpret_cast<const char*>(row + last - 1), _MM_HINT_T0);
 }
 
+// Asks for the cache lines that hold count pixels from pixels, to be read soon and once.
+[[gnu::always_inline]] inline void fetch_passing(const std::uint32_t* pixels, int count) {
+    constexpr int pixels_per_line = 64 / sizeof(std::uint32_t);
+    for (int i = 0; i < count; i += pixels_per_line) _mm_prefetch(reinterpret_cast<const char*>(pixels + i), _MM_HINT_NTA);
+}
+
 // The runs that lie wholly on the picture eight pixels at a time, the others as above.
 template <bool smooth, mixing way, tinting tint, bool opaque_or_clear>
 AVX2_CODE void mix_runs_eight(const row_runs& runs, const picture_view& picture, const resample_pen& pen,
@@ -933,47 +964,270 @@ AVX2_CODE void mix_runs_eight(const row_runs& runs, const picture_view& picture,
 }
 #endif
 
+// What a kept placement was sampled for: the picture's pixels and the part of them sampled,
+// and the placement from its anchor. Equal keys sample equal positions.
+struct placement_key {
+    const std::vector<std::uint32_t>* pixels;
+    pixel_area shown;
+    diagonal_band band;
+    bool smooth;
+    double rotation, scale_x, scale_y, x, y;
+
+    bool operator==(const placement_key&) const = default;
+};
+
+struct placement_key_hash {
+    std::size_t operator()(const placement_key& key) const {
+        std::size_t hash = std::hash<const void*>()(key.pixels);
+        auto mix_in = [&hash](auto value) { hash = hash * 1000003u ^ std::hash<decltype(value)>()(value); };
+        for (int value : {key.shown.x, key.shown.y, key.shown.width, key.shown.height, key.band.sum_low,
+                          key.band.sum_high, key.band.difference_low, key.band.difference_high})
+            mix_in(value);
+        mix_in(key.band.bounded), mix_in(key.smooth);
+        // Plus zero makes a negative zero, which equals zero, hash as zero does.
+        for (double value : {key.rotation, key.scale_x, key.scale_y, key.x, key.y}) mix_in(value + 0.0);
+        return hash;
+    }
+};
+
+// A run of one row of the area, kept as sampled from pixels[at].
+struct kept_row {
+    int row, first, last;
+    std::size_t at;
+};
+
+// The sampled runs of a placement, each padded with clear pixels to whole blocks of eight.
+struct kept_samples {
+    pixel_area area;  // from the anchor
+    std::vector<kept_row> rows;
+    std::vector<std::uint32_t> pixels;
+    unsigned frame = 0;  // the last frame it was mixed in
+
+    std::size_t size_in_bytes() const {
+        return sizeof(*this) + rows.capacity() * sizeof(kept_row) + pixels.capacity() * sizeof(std::uint32_t);
+    }
+};
+
+// All pictures keep at most this much: a screenful of sparks and smoke fits well within it.
+constexpr std::size_t most_kept_bytes = std::size_t{16} << 20;
+// Placements drawn once are remembered up to this many before they are all forgotten.
+constexpr std::size_t most_seen_placements = 4096;
+
+}  // namespace
+
+struct kept_placements {
+    std::unordered_map<placement_key, kept_samples, placement_key_hash> samples;
+    // Placements drawn once, and the frame each was drawn in last.
+    std::unordered_map<placement_key, unsigned, placement_key_hash> seen;
+    std::size_t bytes = 0;
+};
+
+namespace {
+
+bool keeping_allowed = true;
+
+// Every picture's kept placements, so that each frame lets go of what the frame before it
+// did not draw, whichever pictures it draws.
+// Never destroyed: pictures held for the whole run go after this file's other objects.
+std::vector<kept_placements*>& every_kept = *new std::vector<kept_placements*>;
+std::size_t every_kept_bytes = 0;
+unsigned this_frame = 0;
+
+void let_go_of_unused(kept_placements& kept) {
+    auto unused = [](unsigned frame) { return this_frame - frame > 1; };
+    std::erase_if(kept.samples, [&](const auto& entry) {
+        if (!unused(entry.second.frame)) return false;
+        kept.bytes -= entry.second.size_in_bytes(), every_kept_bytes -= entry.second.size_in_bytes();
+        return true;
+    });
+    std::erase_if(kept.seen, [&](const auto& entry) { return unused(entry.second); });
+}
+
+void follow_frames() {
+    if (cleared_frames() == this_frame) return;
+    this_frame = cleared_frames();
+    for (kept_placements* kept : every_kept) let_go_of_unused(*kept);
+}
+
+// The most that the samples of a placement spanning area may take: each of its rows a run
+// as wide as it, padded, and a block more.
+std::size_t most_bytes_of(const pixel_area& area) {
+    auto rows = static_cast<std::size_t>(area.height), width = static_cast<std::size_t>(area.width);
+    return sizeof(kept_samples) + rows * sizeof(kept_row) + ((width + 7) * rows + 8) * sizeof(std::uint32_t);
+}
+
+// The kept samples of the placement spanning area: found, or sampled now by sample() when
+// the placement was drawn before; null the first time, when it is only remembered.
+template <class Sample>
+const kept_samples* kept_for(kept_placements& kept, const placement_key& key, const pixel_area& area,
+                             Sample&& sample) {
+    if (auto found = kept.samples.find(key); found != kept.samples.end()) {
+        found->second.frame = this_frame;
+        return &found->second;
+    }
+    auto seen = kept.seen.find(key);
+    if (seen == kept.seen.end()) {
+        if (kept.seen.size() >= most_seen_placements) kept.seen.clear();
+        kept.seen.emplace(key, this_frame);
+        return nullptr;
+    }
+    // Past the bound, placements are sampled anew until others are let go of.
+    if (every_kept_bytes + most_bytes_of(area) > most_kept_bytes) return nullptr;
+    kept.seen.erase(seen);
+    kept_samples samples = sample();
+    samples.frame = this_frame;
+    kept.bytes += samples.size_in_bytes(), every_kept_bytes += samples.size_in_bytes();
+    return &kept.samples.emplace(key, std::move(samples)).first->second;
+}
+
+#if defined(__x86_64__)
+// The runs of the rows sampled as the eight-lane code samples them, where it would.
+template <bool smooth>
+AVX2_CODE kept_samples sampled_rows(const row_runs& runs, const picture_view& picture, const eight_lane_plan& lanes) {
+    kept_samples samples{runs.area, {}, {}};
+    fixed_run run;
+    int first, last;
+    for (int row = 0; row < runs.area.height; ++row) {
+        if (!runs.run_of(row, run, first, last)) continue;
+        int count = last - first;
+        std::size_t at = samples.pixels.size();
+        samples.pixels.resize(at + ((count + 7) & ~7));
+        std::uint32_t* out = samples.pixels.data() + at;
+        if (eight_lane_run(picture, run, first, last)) {
+            sampled_blocks<smooth>(picture, run, count, lanes, [out](int k, __m256i block) AVX2_LAMBDA {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), block);
+            });
+        } else {
+            std::int64_t u = run.u, v = run.v;
+            for (int k = 0; k < count; ++k, u += run.u_step, v += run.v_step)
+                out[k] = smooth ? between_wide(picture, u, v) : nearest(picture, u, v);
+        }
+        // Clear samples at the run's ends change nothing: the run is cut to those within.
+        int from = 0, to = count;
+        while (from < to && out[from] < 0x01000000u) ++from;
+        while (to > from && out[to - 1] < 0x01000000u) --to;
+        if (from == to) {
+            samples.pixels.resize(at);
+            continue;
+        }
+        if (from > 0) std::copy(out + from, out + to, out);
+        samples.pixels.resize(at + ((to - from + 7) & ~7));
+        std::fill(samples.pixels.begin() + static_cast<std::ptrdiff_t>(at + (to - from)), samples.pixels.end(), 0);
+        samples.rows.push_back({row, first + from, first + to, at});
+    }
+    // A block that starts within the last row's run and is cut by a clip reads on past it.
+    samples.pixels.resize(samples.pixels.size() + 8);
+    samples.rows.shrink_to_fit();
+    samples.pixels.shrink_to_fit();
+    return samples;
+}
+
+// Kept samples mixed into the rows of the area eight at a time, as the eight-lane code mixes
+// them; the samples cover the whole placed picture, of which a clip may cut the area.
+template <mixing way, tinting tint, bool opaque_or_clear>
+AVX2_CODE void mix_kept_rows(const kept_samples& samples, const pixel_area& area, const resample_pen& pen,
+                             std::uint32_t* rows, int stride) {
+    wider_pen wide(pen);
+    int top = area.y - samples.area.y, left = area.x - samples.area.x;
+    // A kept row's target row, and its run cut to the area, from the area's left.
+    auto row_at = [&](const kept_row& row) { return rows + static_cast<std::ptrdiff_t>(row.row - top) * stride; };
+    auto cut = [&](const kept_row& row, int& first, int& last) {
+        first = std::max(row.first, left) - left, last = std::min(row.last, left + area.width) - left;
+        return first < last;
+    };
+    const kept_row* end = samples.rows.data() + samples.rows.size();
+    const kept_row* row =
+        std::lower_bound(samples.rows.data(), end, top, [](const kept_row& r, int y) { return r.row < y; });
+    for (int first, last; row != end && row->row < top + area.height; ++row) {
+        if (const kept_row* next = row + 1; next != end && next->row < top + area.height && cut(*next, first, last))
+            fetch_early(row_at(*next), first, last);
+        // The samples are read once a frame and would crowd the target out of the caches.
+        if (const kept_row* later = row + 3; later < end)
+            fetch_passing(samples.pixels.data() + later->at, later->last - later->first);
+        if (!cut(*row, first, last)) continue;
+        std::uint32_t* target = row_at(*row) + first;
+        const std::uint32_t* source = samples.pixels.data() + row->at + (first + left - row->first);
+        int count = last - first, k = 0;
+        for (; k + 8 <= count; k += 8)
+            mix_block<way, tint, opaque_or_clear>(wide, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + k)),
+                                                  target + k);
+        if (k == count) continue;
+        // Past a clip's edge the samples are not clear, and the row's padding holds the block.
+        __m256i block = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + k)),
+                                         lanes_below(count - k));
+        mix_last_block<way, tint, opaque_or_clear>(wide, block, k, count, area.width - first, target);
+    }
+}
+
+// The rows mixed from the placement's kept samples, which are made the second time it is
+// drawn; false when it is not kept.
+template <bool smooth, mixing way, tinting tint, bool opaque_or_clear>
+bool mixed_from_kept(const row_runs& runs, const picture_view& picture, kept_placements& kept,
+                     const placement_key& key, const resample_pen& pen, std::uint32_t* rows, int stride) {
+    const kept_samples* samples = kept_for(kept, key, runs.whole, [&] {
+        row_runs whole{runs.map, runs.whole, runs.whole, runs.plan, runs.spans};
+        return sampled_rows<smooth>(whole, picture, eight_lane_plan(pen, runs.plan));
+    });
+    if (!samples) return false;
+    mix_kept_rows<way, tint, opaque_or_clear>(*samples, runs.area, pen, rows, stride);
+    return true;
+}
+
+// The runs eight pixels at a time, from kept samples where the placement is kept.
+template <bool smooth, mixing way, tinting tint, bool opaque_or_clear>
+void mix_rows_eight(const row_runs& runs, const picture_view& picture, kept_placements* kept,
+                    const placement_key* key, const resample_pen& pen, std::uint32_t* rows, int stride) {
+    if (kept && key &&
+        mixed_from_kept<smooth, way, tint, opaque_or_clear>(runs, picture, *kept, *key, pen, rows, stride))
+        return;
+    mix_runs_eight<smooth, way, tint, opaque_or_clear>(runs, picture, pen, rows, stride);
+}
+#endif
+
 template <mixing way, tinting tint>
-void mix_tinted_rows(const row_runs& runs, bool smooth, bool opaque_or_clear, const picture_view& picture,
-                     const resample_pen& pen, std::uint32_t* rows, int stride) {
+void mix_tinted_rows(const row_runs& runs, const resample_source& source, const placement_key* key,
+                     const picture_view& picture, const resample_pen& pen, std::uint32_t* rows, int stride) {
 #if defined(__x86_64__)
     if constexpr (way == mixing::add || way == mixing::blend)
         if (runs.plan.eight_lanes) {
+            kept_placements* kept = source.turned ? &source.turned->kept() : nullptr;
             // Sampling between pixels makes partly clear ones at the edges.
-            if (smooth)
-                mix_runs_eight<true, way, tint, false>(runs, picture, pen, rows, stride);
-            else if (way == mixing::add && opaque_or_clear)
-                mix_runs_eight<false, way, tint, true>(runs, picture, pen, rows, stride);
+            if (source.smooth)
+                mix_rows_eight<true, way, tint, false>(runs, picture, kept, key, pen, rows, stride);
+            else if (way == mixing::add && source.opaque_or_clear)
+                mix_rows_eight<false, way, tint, true>(runs, picture, kept, key, pen, rows, stride);
             else
-                mix_runs_eight<false, way, tint, false>(runs, picture, pen, rows, stride);
+                mix_rows_eight<false, way, tint, false>(runs, picture, kept, key, pen, rows, stride);
             return;
         }
 #endif
-    mix_runs<way, tint>(runs, smooth, picture, pen, rows, stride);
+    (void)key;
+    mix_runs<way, tint>(runs, source.smooth, picture, pen, rows, stride);
 }
 
 template <mixing way>
-void mix_rows(const resample_source& source, const inverse_map& map, const pixel_area& area,
-              const resample_pen& pen, std::uint32_t* rows, int stride) {
+void mix_rows(const resample_source& source, const inverse_map& map, const pixel_area& whole, const pixel_area& area,
+              const placement_key* key, const resample_pen& pen, std::uint32_t* rows, int stride) {
     picture_view picture{source.pixels->data(), source.width, source.height};
     row_plan plan = plan_of(picture, map);
-    row_runs runs{map, area, plan, span_finder(source, map.u_per_x, map.v_per_x)};
+    row_runs runs{map, whole, area, plan, span_finder(source, map.u_per_x, map.v_per_x)};
     if ((pen.red & pen.green & pen.blue) != 255)
-        mix_tinted_rows<way, tinting::colour>(runs, source.smooth, source.opaque_or_clear, picture, pen, rows, stride);
+        mix_tinted_rows<way, tinting::colour>(runs, source, key, picture, pen, rows, stride);
     else if (pen.alpha != 255)
-        mix_tinted_rows<way, tinting::alpha>(runs, source.smooth, source.opaque_or_clear, picture, pen, rows, stride);
+        mix_tinted_rows<way, tinting::alpha>(runs, source, key, picture, pen, rows, stride);
     else
-        mix_tinted_rows<way, tinting::none>(runs, source.smooth, source.opaque_or_clear, picture, pen, rows, stride);
+        mix_tinted_rows<way, tinting::none>(runs, source, key, picture, pen, rows, stride);
 }
 
-// rows: the area's first pixel, its rows stride pixels apart.
-void mix_area(const resample_source& source, const inverse_map& map, const pixel_area& area,
-              const resample_pen& pen, std::uint32_t* rows, int stride) {
+// The area of whole drawn: rows is its first pixel, its rows stride pixels apart. key: the
+// placement's, where its samples may be kept.
+void mix_area(const resample_source& source, const inverse_map& map, const pixel_area& whole, const pixel_area& area,
+              const placement_key* key, const resample_pen& pen, std::uint32_t* rows, int stride) {
     switch (pen.way) {
-        case mixing::replace: return mix_rows<mixing::replace>(source, map, area, pen, rows, stride);
-        case mixing::blend: return mix_rows<mixing::blend>(source, map, area, pen, rows, stride);
-        case mixing::add: return mix_rows<mixing::add>(source, map, area, pen, rows, stride);
-        case mixing::multiply: return mix_rows<mixing::multiply>(source, map, area, pen, rows, stride);
+        case mixing::replace: return mix_rows<mixing::replace>(source, map, whole, area, key, pen, rows, stride);
+        case mixing::blend: return mix_rows<mixing::blend>(source, map, whole, area, key, pen, rows, stride);
+        case mixing::add: return mix_rows<mixing::add>(source, map, whole, area, key, pen, rows, stride);
+        case mixing::multiply: return mix_rows<mixing::multiply>(source, map, whole, area, key, pen, rows, stride);
     }
 }
 
@@ -983,6 +1237,50 @@ bool placeable(const resample_source& source, const resample_placement& place) {
            shown.x + shown.width <= source.width && shown.y + shown.height <= source.height && place.scale_x != 0 && place.scale_y != 0 &&
            std::isfinite(place.x) && std::isfinite(place.y) && std::isfinite(place.rotation) &&
            std::isfinite(place.scale_x) && std::isfinite(place.scale_y);
+}
+
+// A placement worked out from the whole pixel at or before its handle, so that moving it by
+// whole pixels moves its drawing exactly, sampled at the very same positions of the picture.
+struct anchored_placement {
+    int x = 0, y = 0;
+    resample_placement within;  // the placement from that pixel
+
+    pixel_area relative(const pixel_area& area) const { return {area.x - x, area.y - y, area.width, area.height}; }
+};
+
+// Placements far off any display keep their own arithmetic: they draw nothing there.
+constexpr double farthest_anchor = 1 << 20;
+
+anchored_placement anchored_of(const resample_placement& place) {
+    anchored_placement anchored{0, 0, place};
+    if (std::fabs(place.x) >= farthest_anchor || std::fabs(place.y) >= farthest_anchor) return anchored;
+    double x = std::floor(place.x), y = std::floor(place.y);
+    anchored.x = static_cast<int>(x), anchored.y = static_cast<int>(y);
+    // Exact: a double less its whole part is its fraction.
+    anchored.within.x -= x, anchored.within.y -= y;
+    return anchored;
+}
+
+// The pixels of both areas; false when they share none.
+bool overlap_of(const pixel_area& a, const pixel_area& b, pixel_area& both) {
+    int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    int right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
+    if (left >= right || top >= bottom) return false;
+    both = {left, top, right - left, bottom - top};
+    return true;
+}
+
+// Placements that span more pixels than this are never kept.
+constexpr std::int64_t most_kept_pixels = 1 << 18;
+
+// The key of a placement whose samples may be kept: the picture keeps them, and they are few
+// enough to keep.
+std::optional<placement_key> key_of(const resample_source& source, const resample_placement& within,
+                                    const pixel_area& whole) {
+    if (!source.turned || !keeping_allowed || std::int64_t{whole.width} * whole.height > most_kept_pixels)
+        return std::nullopt;
+    return placement_key{source.pixels,  source.shown,   source.band, source.smooth, within.rotation,
+                         within.scale_x, within.scale_y, within.x,    within.y};
 }
 
 // The target pixels under the picture, taken out, mixed with it and put back.
@@ -999,19 +1297,46 @@ void allow_eight_lanes(bool allowed) {
     eight_lanes_allowed = allowed;
 }
 
+void allow_keeping_placements(bool allowed) {
+    keeping_allowed = allowed;
+}
+
+turned_pictures::turned_pictures() : kept_(std::make_unique<kept_placements>()) {
+    every_kept.push_back(kept_.get());
+}
+
+turned_pictures::~turned_pictures() {
+    every_kept_bytes -= kept_->bytes;
+    std::erase(every_kept, kept_.get());
+}
+
+std::size_t turned_pictures::size_in_bytes() const {
+    return kept_->bytes;
+}
+
 void draw_resampled(const resample_source& source, const resample_placement& place, pixel_area clip,
                     const resample_pen& pen) {
     follow_display();
+    follow_frames();
     SDL_Renderer* renderer = display_renderer();
-    pixel_area area;
-    if (!renderer || !placeable(source, place) || !covered_area(source, place, clip, area)) return;
-    inverse_map map = inverse_of(source, place);
+    if (!renderer || !placeable(source, place)) return;
+    anchored_placement anchored = anchored_of(place);
+    constexpr int far = 1 << 28;
+    pixel_area whole, area;
+    if (!covered_area(source, anchored.within, {-far, -far, 2 * far, 2 * far}, whole) ||
+        !overlap_of(whole, anchored.relative(clip), area))
+        return;
+    inverse_map map = inverse_of(source, anchored.within);
+    std::optional<placement_key> key = key_of(source, anchored.within, whole);
+    pixel_area relative_area = area;
+    area.x += anchored.x, area.y += anchored.y;
     // Where the window surface is the back buffer the picture is mixed straight into it.
     if (SDL_Surface* surface = display_surface(); surface && area.x + area.width <= surface->w &&
                                                   area.y + area.height <= surface->h) {
         int stride = surface->pitch / 4;
         auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
-        mix_area(source, map, area, pen, pixels + static_cast<std::size_t>(area.y) * stride + area.x, stride);
+        mix_area(source, map, whole, relative_area, key ? &*key : nullptr, pen,
+                 pixels + static_cast<std::size_t>(area.y) * stride + area.x, stride);
         return;
     }
     SDL_Texture* target = display_back_buffer();
@@ -1021,6 +1346,6 @@ void draw_resampled(const resample_source& source, const resample_placement& pla
     int pitch = area.width * 4;
     // Read in the back buffer's own format: an unused fourth byte takes part in no colour.
     if (SDL_RenderReadPixels(renderer, &rect, display_pixel_format(), target_pixels.data(), pitch) != 0) return;
-    mix_area(source, map, area, pen, target_pixels.data(), area.width);
+    mix_area(source, map, whole, relative_area, key ? &*key : nullptr, pen, target_pixels.data(), area.width);
     SDL_UpdateTexture(target, &rect, target_pixels.data(), pitch);
 }

@@ -43,25 +43,35 @@ void open_display_of_colour(int red, int green, int blue) {
 }
 
 // Turned and scaled drawings of every kind that runs eight pixels at a time, some of them
-// over the display's edges, over a background that is not black.
-std::vector<std::uint32_t> drawn_scene() {
+// over the display's edges, over a background that is not black. Each pass draws them all
+// again, moved by whole pixels, some of them onto or off the display's edges; kept_bytes
+// takes what the pictures keep of their placements.
+std::vector<std::uint32_t> drawn_scene(int passes = 1, std::size_t* kept_bytes = nullptr) {
     open_display_of_colour(70, 140, 210);
-    int placed = 0;
-    for (patches kind : {patches::partly_clear, patches::smooth, patches::opaque_or_clear_black}) {
-        TImage picture = patchwork(kind);
-        for (int blend : {alpha_blend, light_blend})
-            for (int tint = 0; tint < 3; ++tint)
-                for (double rotation : {7.0, 90.0, 211.5})
-                    for (double scale : {0.5, 1.0, 2.75}) {
-                        set_blend_mode(blend);
-                        set_colour(255, tint == 2 ? 120 : 255, 255);
-                        set_alpha(tint == 1 ? 0.6 : 1);
-                        set_rotation(rotation);
-                        set_scale(scale, scale * 1.25);
-                        draw_image(picture, -20 + (placed * 97.3 - static_cast<int>(placed * 97.3 / 680) * 680),
-                                   (placed * 61.7 - static_cast<int>(placed * 61.7 / 520) * 520) - 20);
-                        ++placed;
-                    }
+    std::vector<TImage> pictures;
+    for (patches kind : {patches::partly_clear, patches::smooth, patches::opaque_or_clear_black})
+        pictures.push_back(patchwork(kind));
+    for (int pass = 0; pass < passes; ++pass) {
+        int placed = 0;
+        for (const TImage& picture : pictures)
+            for (int blend : {alpha_blend, light_blend})
+                for (int tint = 0; tint < 3; ++tint)
+                    for (double rotation : {7.0, 90.0, 211.5})
+                        for (double scale : {0.5, 1.0, 2.75}) {
+                            set_blend_mode(blend);
+                            set_colour(255, tint == 2 ? 120 : 255, 255);
+                            set_alpha(tint == 1 ? 0.6 : 1);
+                            set_rotation(rotation);
+                            set_scale(scale, scale * 1.25);
+                            double x = -20 + (placed * 97.3 - static_cast<int>(placed * 97.3 / 680) * 680);
+                            double y = (placed * 61.7 - static_cast<int>(placed * 61.7 / 520) * 520) - 20;
+                            draw_image(picture, x + pass * 7, y - pass * 5);
+                            ++placed;
+                        }
+    }
+    if (kept_bytes) {
+        *kept_bytes = 0;
+        for (const TImage& picture : pictures) *kept_bytes += picture->turned().size_in_bytes();
     }
     return read_back_buffer();
 }
@@ -80,6 +90,52 @@ TEST(resampler_test, eight_pixels_at_a_time_give_the_pixels_of_four_at_a_time) {
     std::vector<std::uint32_t> four = drawn_scene();
     allow_eight_lanes(true);
     expect_same_pixels(four, drawn_scene());
+}
+
+// Placements are kept for the eight-lane code.
+bool keeps_placements() {
+    return __builtin_cpu_supports("avx2");
+}
+
+// A placement drawn again, moved by whole pixels, samples the picture where it did before,
+// so mixing the samples kept from before gives the pixels of sampling anew.
+TEST(resampler_test, placements_kept_as_sampled_give_the_pixels_of_sampling_anew) {
+    if (!keeps_placements()) GTEST_SKIP() << "no AVX2";
+    allow_keeping_placements(false);
+    std::size_t kept_bytes = 0;
+    std::vector<std::uint32_t> anew = drawn_scene(3, &kept_bytes);
+    EXPECT_EQ(kept_bytes, 0u);
+    allow_keeping_placements(true);
+    expect_same_pixels(anew, drawn_scene(3, &kept_bytes));
+    EXPECT_GT(kept_bytes, 0u);
+}
+
+// What a frame did not draw is let go of at the next frame's first drawing, whatever it
+// draws; what every frame draws stays kept.
+TEST(resampler_test, placements_are_let_go_of_after_a_frame_without_them) {
+    if (!keeps_placements()) GTEST_SKIP() << "no AVX2";
+    ASSERT_TRUE(open_test_display());
+    TImage spark = patchwork(patches::opaque_or_clear_black), smoke = patchwork(patches::smooth);
+    set_blend_mode(light_blend);
+    set_rotation(33);
+    auto draw_spark = [&] { draw_image(spark, 200, 150); };
+    auto next_frame_with_smoke = [&] {
+        clear_screen();
+        draw_image(smoke, 400, 300);
+    };
+    draw_spark();
+    draw_spark();
+    std::size_t kept = spark->turned().size_in_bytes();
+    EXPECT_GT(kept, 0u);
+    for (int frame = 0; frame < 3; ++frame) {
+        next_frame_with_smoke();
+        draw_spark();
+    }
+    EXPECT_EQ(spark->turned().size_in_bytes(), kept);
+    next_frame_with_smoke();
+    EXPECT_EQ(spark->turned().size_in_bytes(), kept) << "the frame before drew it";
+    next_frame_with_smoke();
+    EXPECT_EQ(spark->turned().size_in_bytes(), 0u);
 }
 
 // A lopsided blob with clear corners, a clear hole and a few stray pixels near its edges,
