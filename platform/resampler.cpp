@@ -938,12 +938,6 @@ void mix_runs(const row_runs& runs, bool smooth, const picture_view& picture, co
     _mm_prefetch(reinterpret_cast<const char*>(row + last - 1), _MM_HINT_T0);
 }
 
-// Asks for the cache lines that hold count pixels from pixels, to be read soon and once.
-[[gnu::always_inline]] inline void fetch_passing(const std::uint32_t* pixels, int count) {
-    constexpr int pixels_per_line = 64 / sizeof(std::uint32_t);
-    for (int i = 0; i < count; i += pixels_per_line) _mm_prefetch(reinterpret_cast<const char*>(pixels + i), _MM_HINT_NTA);
-}
-
 // The runs that lie wholly on the picture eight pixels at a time, the others as above.
 template <bool smooth, mixing way, tinting tint, bool opaque_or_clear>
 AVX2_CODE void mix_runs_eight(const row_runs& runs, const picture_view& picture, const resample_pen& pen,
@@ -1141,9 +1135,6 @@ AVX2_CODE void mix_kept_rows(const kept_samples& samples, const pixel_area& area
     for (int first, last; row != end && row->row < top + area.height; ++row) {
         if (const kept_row* next = row + 1; next != end && next->row < top + area.height && cut(*next, first, last))
             fetch_early(row_at(*next), first, last);
-        // The samples are read once a frame and would crowd the target out of the caches.
-        if (const kept_row* later = row + 3; later < end)
-            fetch_passing(samples.pixels.data() + later->at, later->last - later->first);
         if (!cut(*row, first, last)) continue;
         std::uint32_t* target = row_at(*row) + first;
         const std::uint32_t* source = samples.pixels.data() + row->at + (first + left - row->first);
