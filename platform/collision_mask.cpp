@@ -102,7 +102,15 @@ collision_masks::collision_masks(std::vector<std::uint8_t> opaque, int width, in
       height_(height),
       handle_x_(handle_x),
       handle_y_(handle_y),
-      opaque_box_(flagged_box(opaque_, width, height)) {}
+      opaque_box_(flagged_box(opaque_, width, height)),
+      farthest_corner_(std::hypot(std::max(std::abs(opaque_box_.left - handle_x), std::abs(opaque_box_.right - handle_x)),
+                                  std::max(std::abs(opaque_box_.top - handle_y), std::abs(opaque_box_.bottom - handle_y)))) {}
+
+// A mask pixel lies within the turned box's span of the handle, which no corner's distance
+// exceeds, and the span's ends are rounded out by a pixel.
+double collision_masks::reach(double scale_x, double scale_y) const {
+    return farthest_corner_ * std::max(std::fabs(scale_x), std::fabs(scale_y)) + 1;
+}
 
 std::size_t collision_masks::placement_hash::operator()(const placement& p) const {
     std::hash<double> h;

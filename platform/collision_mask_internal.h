@@ -31,6 +31,10 @@ public:
     // opaque: width x height flags, row by row; the handle as the image has it.
     collision_masks(std::vector<std::uint8_t> opaque, int width, int height, int handle_x, int handle_y);
     const collision_mask& placed(double rotation, double scale_x, double scale_y);
+    // How far, in whole pixels along either axis, the mask of any rotation at this scale may
+    // reach from its handle's pixel: masks whose handles lie farther apart than both their
+    // reaches cannot share a pixel.
+    double reach(double scale_x, double scale_y) const;
 
 private:
     struct placement {
@@ -45,6 +49,7 @@ private:
     std::vector<std::uint8_t> opaque_;
     int width_, height_, handle_x_, handle_y_;
     pixel_box opaque_box_;  // the smallest box holding every opaque pixel
+    double farthest_corner_;  // of that box, from the handle
     std::unordered_map<placement, collision_mask, placement_hash> cache_;
     placement last_{0, 0, 0};
     const collision_mask* last_mask_ = nullptr;

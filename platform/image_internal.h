@@ -50,6 +50,8 @@ public:
     const std::vector<std::uint32_t>& mask_pixels(int threshold);
     // The opaque pixels (alpha 128 or more) placed on screen with that rotation and scale.
     const collision_mask& placed_mask(double rotation, double scale_x, double scale_y);
+    // How far the placed mask may reach from its handle's pixel, whatever the rotation.
+    double mask_reach(double scale_x, double scale_y) const { return masks_.reach(scale_x, scale_y); }
     // The turned and scaled placements of the picture that the resampler keeps.
     turned_pictures& turned() { return turned_; }
 

@@ -206,6 +206,11 @@ int image_height(const TImage& image) {
 int images_overlap(const TImage& a, double ax, double ay, int /*aframe*/, double arotation, double asx, double asy,
                    const TImage& b, double bx, double by, int /*bframe*/, double brotation, double bsx, double bsy) {
     if (!a || !b) return 0;
+    // Most pairs lie too far apart to meet, which tells them apart without their masks.
+    double reach = a->mask_reach(asx, asy) + b->mask_reach(bsx, bsy);
+    if (std::fabs(static_cast<double>(whole_pixel(ax)) - whole_pixel(bx)) > reach ||
+        std::fabs(static_cast<double>(whole_pixel(ay)) - whole_pixel(by)) > reach)
+        return 0;
     const collision_mask& a_mask = a->placed_mask(arotation, asx, asy);
     const collision_mask& b_mask = b->placed_mask(brotation, bsx, bsy);
     if (a_mask.empty() || b_mask.empty()) return 0;

@@ -2,6 +2,7 @@
 
 #include "platform/display.h"
 #include "platform/drawing.h"
+#include "platform/image_internal.h"
 #include "platform/images.h"
 #include "tests/support/golden.h"
 
@@ -211,6 +212,32 @@ TEST_F(images_test, overlap_agrees_with_the_drawn_pixels) {
             }
         }
     }
+}
+
+// Pairs too far apart are told apart before their masks are made; that never misses a
+// pair whose masks share a pixel, however turned and scaled, with the handle off centre.
+TEST_F(images_test, overlap_told_by_distance_agrees_with_the_masks) {
+    static overlap_images images;
+    pixel_picture bar = filled_picture(23, 5, 0xFFFFFFFFu);
+    bar.at(22, 4) = 0;
+    register_picture(u"platform_overlap_bar.png", bar, true);
+    TImage off_centre = load_image(u"incbin::platform_overlap_bar.png", 0);
+    ASSERT_TRUE(off_centre);
+    int met = 0;
+    for (double rotation : {0.0, 30.0, 90.0, 135.0, 200.0})
+        for (double scale : {0.5, 1.0, 2.3})
+            for (int dy = -60; dy <= 60; dy += 3)
+                for (int dx = -60; dx <= 60; ++dx) {
+                    const collision_mask& bar_mask = off_centre->placed_mask(rotation, scale, scale * 0.8);
+                    const collision_mask& ship_mask = images.ship->placed_mask(45, 1.2, 1.2);
+                    bool masks_meet = masks_overlap(bar_mask, 100 + dx, 100 + dy, ship_mask, 100, 100);
+                    met += masks_meet;
+                    ASSERT_EQ(images_overlap(off_centre, 100 + dx, 100 + dy, 0, rotation, scale, scale * 0.8,
+                                             images.ship, 100, 100, 0, 45, 1.2, 1.2),
+                              masks_meet ? 1 : 0)
+                        << "rotation " << rotation << ", scale " << scale << ", at " << dx << ", " << dy;
+                }
+    EXPECT_GT(met, 0);
 }
 
 TEST_F(images_test, overlap_with_a_missing_image_or_far_positions_is_zero) {
